@@ -1,0 +1,24 @@
+#pragma once
+// Date functions: Date, Now (through a clock that tests may replace),
+// DateAdd with the month-end rule, DateSerial and the date parts.
+#include "platform/runtime/variant.h"
+
+#include <functional>
+
+namespace rt {
+
+Variant Date();   // today, no time
+Variant Now();    // today and the time
+void setClock(std::function<QDateTime()> clock); // nullptr: the system clock
+
+// DateAdd(interval, number, date): "yyyy", "q", "m", "y", "d", "w", "ww",
+// "h", "n", "s". Adding months keeps the day, or the month's last day when
+// the month is shorter (31/01 + 1 month = 28 or 29/02). Null date gives Null.
+Variant DateAdd(const QString& interval, double number, const Variant& date);
+Variant DateSerial(int year, int month, int day);
+
+int Year(const Variant& d);
+int Month(const Variant& d);
+int Day(const Variant& d);
+
+} // namespace rt

@@ -1,0 +1,62 @@
+#include "platform/runtime/errors.h"
+
+#include <QHash>
+
+namespace rt {
+
+QString errorText(int number)
+{
+    static const QHash<int, QString> texts = {
+        {5, QStringLiteral("Argument ou appel de procédure incorrect")},
+        {6, QStringLiteral("Dépassement de capacité")},
+        {9, QStringLiteral("L'indice n'appartient pas à la sélection")},
+        {13, QStringLiteral("Type incompatible")},
+        {53, QStringLiteral("Fichier introuvable")},
+        {91, QStringLiteral("Variable objet ou variable de bloc With non définie")},
+        {94, QStringLiteral("Utilisation incorrecte de Null")},
+        {3020, QStringLiteral("Mise à jour ou Annuler la mise à jour sans AddNew ni Edit.")},
+        {3021, QStringLiteral("Aucun enregistrement en cours.")},
+        {3022, QStringLiteral("Les modifications apportées à la table n'ont pas été effectuées car elles auraient créé des doublons dans l'index, la clé primaire ou la relation.")},
+        {3024, QStringLiteral("Fichier introuvable.")},
+        {3027, QStringLiteral("Impossible de mettre à jour. La base de données ou l'objet est en lecture seule.")},
+        {3049, QStringLiteral("Impossible d'ouvrir la base de données. Ce n'est peut-être pas une base de données reconnue par l'application, ou le fichier est peut-être endommagé.")},
+        {3050, QStringLiteral("Impossible de verrouiller le fichier.")},
+        {3061, QStringLiteral("Trop peu de paramètres.")},
+        {3075, QStringLiteral("Erreur de syntaxe dans l'expression.")},
+        {3078, QStringLiteral("Le moteur de base de données ne peut pas trouver la table ou la requête d'entrée.")},
+        {3113, QStringLiteral("Impossible de mettre à jour ce champ ; il n'est pas modifiable.")},
+        {3131, QStringLiteral("Erreur de syntaxe dans la clause FROM.")},
+        {3163, QStringLiteral("Le champ est trop petit pour accepter le volume de données que vous avez tenté d'ajouter.")},
+        {3191, QStringLiteral("Impossible de définir le champ plusieurs fois.")},
+        {3219, QStringLiteral("Opération non valide.")},
+        {3265, QStringLiteral("Élément non trouvé dans cette collection.")},
+        {3800, QStringLiteral("Index introuvable.")},
+    };
+    return texts.value(number);
+}
+
+RuntimeError::RuntimeError(int number, const QString& description, const QString& source)
+    : number_(number)
+    , description_(description.isEmpty() ? errorText(number) : description)
+    , source_(source)
+    , utf8_(description_.toStdString())
+{
+    if (description_.isEmpty())
+        description_ = QStringLiteral("Erreur définie par l'application ou par l'objet");
+    if (utf8_.empty())
+        utf8_ = description_.toStdString();
+}
+
+void Raise(int number, const QString& description)
+{
+    throw RuntimeError(number, description);
+}
+
+ErrInfo errInfo(const std::exception& e)
+{
+    if (auto* r = dynamic_cast<const RuntimeError*>(&e))
+        return {r->Number(), r->Description()};
+    return {440, QString::fromUtf8(e.what())};
+}
+
+} // namespace rt
