@@ -1,0 +1,27 @@
+#include "frame/DECLARE.h"
+
+dao::DatabasePtr Base_Principale;
+QString Chemin_Donnees;
+QString Chemin_Stock;
+
+int32_t Zone_Top = 0;
+int32_t Zone_Hauteur = 0;
+
+int16_t NumAppli = 0;
+
+int16_t Trad_Active = 0;
+QString Trad_Police;
+int16_t Trad_Charset = 0;
+
+bool Mire_Active = true;
+QString Mire_Apro;
+QString Mire_Com;
+QString Mire_Stoc;
+QString Mire_Plan;
+QString Mire_Prix;
+QString Mire_Tmps;
+QString Mire_Veh;
+QString Mire_Car;
+QString Dev_Cal;
+QString Site_Defaut;
+int16_t Type_Calendrier = 0;

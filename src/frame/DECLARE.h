@@ -1,0 +1,48 @@
+#pragma once
+// Shared variables of the program: the main database and its folders, the
+// work area in which dialogs centre themselves, the module number, the
+// translation settings and the values read from the settings file.
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+namespace dao {
+class Database;
+using DatabasePtr = std::shared_ptr<Database>;
+}
+
+// The main database, opened at start-up and kept open until the program ends.
+extern dao::DatabasePtr Base_Principale;
+// Folder of the main database (ends with the separator); "" until set.
+extern QString Chemin_Donnees;
+// Data folder of the stock product; "" when there is none.
+extern QString Chemin_Stock;
+
+// Work area in which the list dialogs and the model dialog centre themselves
+// vertically: top = (Zone_Hauteur - dialog height) / 2 + Zone_Top.
+extern int32_t Zone_Top;
+extern int32_t Zone_Hauteur;
+
+// The suite's module number of this program: 10 once "Informations" has been
+// used, 0 before.
+extern int16_t NumAppli;
+
+// Translation: off for the whole run.
+extern int16_t Trad_Active;
+extern QString Trad_Police;
+extern int16_t Trad_Charset;
+
+// Values of the settings file (kestramo.ini).
+extern bool Mire_Active;
+extern QString Mire_Apro;
+extern QString Mire_Com;
+extern QString Mire_Stoc;
+extern QString Mire_Plan;
+extern QString Mire_Prix;
+extern QString Mire_Tmps;
+extern QString Mire_Veh;
+extern QString Mire_Car;
+extern QString Dev_Cal;
+extern QString Site_Defaut;
+// 0: calendar date picker; any other value: month-view date picker.
+extern int16_t Type_Calendrier;
