@@ -1,0 +1,3 @@
+#include "reminders/gword.h"
+
+std::shared_ptr<GWORD> Outil_Word;
