@@ -1,0 +1,8 @@
+#pragma once
+// Shared services: the settings file reader.
+
+// Reads the suite's settings file "kestramo.ini" in the parent of the current
+// directory into the shared variables (Mire_*, Dev_Cal, Site_Defaut,
+// Type_Calendrier). A missing file leaves the defaults; an error while reading
+// stops the reading and is shown in a message box.
+void Init_Params_Locaux();

@@ -1,0 +1,245 @@
+#include "frame/MDIMENU_VEH.h"
+
+#include "app_version.h"
+#include "frame/APPLI.h"
+#include "frame/DECLARE.h"
+#include "frame/G_SERV.h"
+#include "frame/M_ECRAN.h"
+#include "frame/M_PATCH_VEH.h"
+#include "frame/TRAD.h"
+#include "reminders/FRELANCES.h"
+#include "reminders/gword.h"
+#include "vehicles/FFICVEH.h"
+
+#include "platform/runtime/errors.h"
+#include "platform/runtime/strings.h"
+
+#include <cstdint>
+
+// The release-notes window (F_EVOLUTION) is shown modally by "Informations"
+// once it is part of the program.
+#if __has_include("frame/F_EVOLUTION.h")
+#include "frame/F_EVOLUTION.h"
+#define TOLVARK_F_EVOLUTION 1
+#endif
+
+using namespace forms;
+
+namespace {
+
+// Colour of the work area: the system's application-workspace colour.
+constexpr int32_t vbApplicationWorkspace = int32_t(0x8000000C);
+
+const FormDef Design = {
+    QStringLiteral("MDIMENU_VEH"),
+    QStringLiteral("Gestion des véhicules"),
+    0, 0, 11880, 8190,
+    {{QStringLiteral("BackColor"), rt::Variant(vbApplicationWorkspace)}},
+    {
+        // kind        name          idx container caption                 left top width height tab settings
+        {QStringLiteral("Menu"), QStringLiteral("M_VEHIC"), -1, QString(), QStringLiteral("&Fiches véhicules"), 0, 0, 0, 0, -1, {}},
+        {QStringLiteral("Menu"), QStringLiteral("M_RELANC"), -1, QString(), QStringLiteral("&Relances"), 0, 0, 0, 0, -1, {}},
+        {QStringLiteral("Menu"), QStringLiteral("M_INFOS"), -1, QString(), QStringLiteral("I&nformations"), 0, 0, 0, 0, -1, {}},
+        {QStringLiteral("Menu"), QStringLiteral("M_PARAM"), -1, QString(), QStringLiteral("&Paramètres"),
+         0, 0, 0, 0, -1, {{QStringLiteral("Enabled"), rt::Variant(false)}}},
+        {QStringLiteral("Menu"), QStringLiteral("M_QUIT"), -1, QString(), QStringLiteral("&Quitter"), 0, 0, 0, 0, -1, {}},
+        {QStringLiteral("StatusBar"), QStringLiteral("PIC_STATUS"), -1, QString(), QString(),
+         0, 7440, 11760, 375, -1,
+         {{QStringLiteral("FontName"), rt::Variant("Arial")},
+          {QStringLiteral("FontSize"), rt::Variant(8.25)},
+          {QStringLiteral("FontBold"), rt::Variant(true)}}},
+    }};
+
+// Number of panels of the status bar, each 1440 twips wide at least.
+constexpr int Nombre_Panneaux = 4;
+
+// Reports an error of a menu, resize or status-bar handler without ending
+// the program: the handler's name, the error's number and its text.
+template <class F>
+void Sans_Arret(const char* handler, F&& body)
+{
+    OnError(std::forward<F>(body), [handler](int Number, const QString& Description) {
+        MsgBox(QLatin1String(handler) + QStringLiteral(" Err. ") + QString::number(Number) + QStringLiteral(" : ")
+                   + Description,
+               vbOKOnly, App.Title());
+    });
+}
+
+} // namespace
+
+QString Legende_Principale(const QString& caption, int major, int minor, int revision, const QString& dossier)
+{
+    return caption + QStringLiteral("   V") + QString::number(major) + QLatin1Char('.') + QString::number(minor)
+        + QLatin1Char('.') + rt::Right(QStringLiteral("0") + QString::number(revision), 2) + rt::Space(26) + dossier;
+}
+
+int Hauteur_Fille(int hauteur, int barre)
+{
+    const int h = hauteur - barre - 1500;
+    return h < 0 ? 0 : h;
+}
+
+MDIMENU_VEH::MDIMENU_VEH()
+    : MDIForm(Design)
+{
+    M_VEHIC.on(&Menu::Click, [this] { M_VEHIC_Click(); });
+    M_RELANC.on(&Menu::Click, [this] { M_RELANC_Click(); });
+    M_INFOS.on(&Menu::Click, [this] { M_INFOS_Click(); });
+    M_QUIT.on(&Menu::Click, [this] { M_QUIT_Click(); });
+    PIC_STATUS.on(&StatusBar::PanelClick, [this](Panel& p) { PIC_STATUS_PanelClick(p); });
+}
+
+void MDIMENU_VEH::MDIForm_Load()
+{
+    int16_t Etape = 0;
+    // Each statement: an error is shown with the step and the start-up goes
+    // on with the next statement. The end of the program passes through.
+    auto Instruction = [&Etape](auto&& statement) {
+        try {
+            statement();
+        } catch (const std::exception& e) {
+            MsgBox(QStringLiteral("Load: (") + QString::number(Etape) + QStringLiteral(") ") + rt::errInfo(e).Description,
+                   vbOKOnly, App.Title());
+        }
+    };
+
+    // Status bar panels as designed: four panels of 1440 twips.
+    Instruction([&] {
+        auto Liste = PIC_STATUS->Panels();
+        while (Liste.Count() < Nombre_Panneaux)
+            Liste.Add();
+        for (int i = 1; i <= Liste.Count(); ++i) {
+            Liste(i).setMinWidth(1440);
+            Liste(i).setWidth(1440);
+        }
+    });
+
+    Instruction([&] { Init_Params_Locaux(); });
+
+    Etape = 0;
+    Instruction([&] { Ecran_Largeur = Screen.Width(); });
+    Instruction([&] { Ecran_Hauteur = Screen.Height(); });
+    Instruction([&] { setWidth(Ecran_Largeur == 12000 ? Ecran_Largeur : Ecran_Largeur - 2445); });
+    // The list dialogs centre themselves vertically in this area: the main
+    // window as the next statements place it (top 0, 500 twips less than
+    // the screen). The resize handler keeps it up to date.
+    Instruction([&] {
+        Zone_Top = 0;
+        Zone_Hauteur = Ecran_Hauteur - 500;
+    });
+    Instruction([&] { setHeight(Ecran_Hauteur - 500); });
+    Instruction([&] { setTop(0); });
+    Instruction([&] { setLeft(0); });
+
+    Etape = 1;
+    Instruction([&] { Control_Appli(); });
+
+    Etape = 2;
+    Instruction([&] { Trad_Police = QString(); });
+    Instruction([&] { Traduit_Feuille(*this); });
+
+    Etape = 3;
+    Instruction([&] { Outil_Word = std::make_shared<GWORD>(); });
+
+    Instruction([&] {
+        setCaption(Legende_Principale(Caption(), app::VersionMajor, app::VersionMinor, app::VersionRevision, Chemin_Donnees));
+    });
+
+    Etape = 4;
+    Instruction([&] {
+        if (Patch_Structure())
+            End();
+    });
+
+    Instruction([&] {
+        auto Liste = PIC_STATUS->Panels();
+        for (int i = 2; i <= Liste.Count(); ++i)
+            Liste(i).setVisible(false);
+        Liste(1).setVisible(true);
+    });
+    Instruction([&] { Affiche_Taille(); });
+}
+
+void MDIMENU_VEH::Affiche_Taille()
+{
+    PIC_STATUS->Panels()(1).setText(QString::number(Height()) + QStringLiteral(" x ") + QString::number(Width()));
+}
+
+void MDIMENU_VEH::MDIForm_Resize()
+{
+    Sans_Arret("MDIForm_Resize", [&] {
+        Affiche_Taille();
+        if (WindowState() == vbMinimized)
+            return;
+        Zone_Top = Top();
+        Zone_Hauteur = Height();
+        const int Nombre = Forms.Count();
+        if (Nombre <= 1)
+            return;
+        const int Hauteur = Hauteur_Fille(Height(), PIC_STATUS->Height());
+        const int Largeur = Width();
+        for (int i = 1; i < Nombre; ++i) {
+            Form* f = Forms(i);
+            if (f->WindowState() == vbNormal) {
+                f->setHeight(Hauteur);
+                f->setWidth(Largeur);
+            }
+        }
+    });
+}
+
+void MDIMENU_VEH::M_VEHIC_Click()
+{
+    Sans_Arret("M_VEHIC_Click", [&] {
+        FFICVEH& Fiche = instance<FFICVEH>();
+        Fiche.Show();
+        Fiche.ZOrder(0);
+        Fiche.setWindowState(vbNormal);
+        Panel& Panneau = PIC_STATUS->Panels()(2);
+        Panneau.setVisible(true);
+        Panneau.setText(QStringLiteral("Suivi Véhicules"));
+    });
+}
+
+void MDIMENU_VEH::M_RELANC_Click()
+{
+    Sans_Arret("M_RELANC_Click", [&] {
+        FRELANCES& Relances = instance<FRELANCES>();
+        Relances.Show();
+        Relances.ZOrder(0);
+        Panel& Panneau = PIC_STATUS->Panels()(3);
+        Panneau.setVisible(true);
+        Panneau.setText(QStringLiteral("Relances"));
+    });
+}
+
+void MDIMENU_VEH::M_INFOS_Click()
+{
+    Sans_Arret("M_INFOS_Click", [&] {
+        NumAppli = 10;
+#ifdef TOLVARK_F_EVOLUTION
+        instance<F_EVOLUTION>().Show(vbModal);
+#endif
+    });
+}
+
+void MDIMENU_VEH::M_QUIT_Click()
+{
+    End();
+}
+
+void MDIMENU_VEH::PIC_STATUS_PanelClick(Panel& Panel)
+{
+    Sans_Arret("PIC_STATUS_PanelClick", [&] {
+        switch (Panel.Index()) {
+        case 2:
+            instance<FFICVEH>().ZOrder(0);
+            break;
+        case 3:
+            instance<FRELANCES>().ZOrder(0);
+            break;
+        default:
+            break;
+        }
+    });
+}

@@ -1,0 +1,92 @@
+#pragma once
+// A small installation of the suite in a temporary folder, with the module
+// folder as current directory, the message boxes scripted and the shared
+// variables of the program back at their start values.
+#include "frame/DECLARE.h"
+#include "frame/M_ECRAN.h"
+#include "frame/M_PATCH_VEH.h"
+
+#include "platform/forms/testing.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace frametest {
+
+// Puts the shared variables back as they are when the program starts.
+inline void resetSharedVariables()
+{
+    Base_Principale.reset();
+    Chemin_Donnees.clear();
+    Chemin_Stock.clear();
+    Zone_Top = 0;
+    Zone_Hauteur = 0;
+    NumAppli = 0;
+    Trad_Police.clear();
+    Type_Calendrier = 0;
+    Mire_Active = true;
+    Site_Defaut.clear();
+    Journal_Patch.clear();
+    Patch_Erreur = false;
+    Ecran_Largeur = 0;
+    Ecran_Hauteur = 0;
+}
+
+class SuiteTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tmp_.isValid());
+        oldDir_ = QDir::currentPath();
+        hadHome_ = qEnvironmentVariableIsSet("KESTRAMO_HOME");
+        oldHome_ = qgetenv("KESTRAMO_HOME");
+        qunsetenv("KESTRAMO_HOME");
+        root_ = QDir(tmp_.path()).canonicalPath() + QLatin1Char('/');
+        QDir(root_).mkpath(QStringLiteral("TOLVARK"));
+        QDir(root_).mkpath(QStringLiteral("DONNEES"));
+        QDir(root_).mkpath(QStringLiteral("STOCK"));
+        ASSERT_TRUE(QDir::setCurrent(root_ + QStringLiteral("TOLVARK")));
+        resetSharedVariables();
+        session_ = std::make_unique<forms::testing::Session>();
+    }
+    void TearDown() override
+    {
+        session_.reset();
+        resetSharedVariables();
+        QDir::setCurrent(oldDir_);
+        if (hadHome_)
+            qputenv("KESTRAMO_HOME", oldHome_);
+        else
+            qunsetenv("KESTRAMO_HOME");
+    }
+
+    // The installation folder (parent of the current directory), with "/".
+    QString root() const { return root_; }
+    QString dataFolder() const { return root_ + QStringLiteral("DONNEES/"); }
+    QString stockFolder() const { return root_ + QStringLiteral("STOCK/"); }
+
+    void writeFile(const QString& name, const QByteArray& bytes)
+    {
+        QFile f(root_ + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+
+    forms::testing::Session& session() { return *session_; }
+    const std::vector<forms::testing::MessageBoxRecord>& boxes() const { return session_->boxes(); }
+
+private:
+    QTemporaryDir tmp_;
+    QString oldDir_;
+    QString root_;
+    QByteArray oldHome_;
+    bool hadHome_ = false;
+    std::unique_ptr<forms::testing::Session> session_;
+};
+
+} // namespace frametest
