@@ -4,13 +4,19 @@
 // SQLite files. Statements are written in the Jet dialect and translated.
 //
 // Storage conventions (shared by every file this layer writes):
-// - text columns are declared "TEXT(n)" (or "MEMO") and compare with the
+// - text columns are declared "TEXT(n) COLLATE JETTEXT" (memo: "LONGTEXT
+//   COLLATE JETTEXT", a declaration with text affinity) and compare with the
 //   collation JETTEXT: without letter case, accented letters included;
-// - dates are stored as text "YYYY-MM-DD HH:MM:SS" and compare as dates;
+// - dates are stored as text "YYYY-MM-DD HH:MM:SS" ("DATETIME") and compare
+//   as dates;
 // - yes/no columns are declared "BIT" and hold -1 (true) or 0;
-// - numbers: "SMALLINT", "INTEGER" (long), "DOUBLE", "CURRENCY", "BYTE".
-// Files are opened in WAL mode with a busy timeout, so several processes may
-// work on the same files at once.
+// - numbers: "TINYINT" (byte), "SMALLINT", "INTEGER" (long), "REAL"
+//   (single), "DOUBLE", "CURRENCY".
+// Execute translates Jet DDL (CREATE TABLE with TEXT(n), MEMO, LONG, SHORT,
+// BIT, DATETIME, COUNTER...) to these declarations. Files are opened in WAL
+// mode with a busy timeout, so several processes may work on the same files
+// at once; a program that opens them through the SQLite C API must register
+// the collation and functions first (platform/dao/jet_functions.h).
 #include "platform/runtime/errors.h"
 #include "platform/runtime/variant.h"
 
@@ -77,7 +83,7 @@ class TableDef {
 public:
     virtual ~TableDef() = default;
     virtual QString Name() const = 0;  // as the table definition spells it
-    virtual Fields& FieldsCollection() = 0;
+    virtual dao::Fields& FieldsCollection() = 0;
     virtual FieldPtr CreateField(const QString& name, int type = dbText, int size = 0) = 0;
 };
 
@@ -97,7 +103,7 @@ public:
 
     virtual int Type() const = 0; // RecordsetTypeEnum
     virtual QString Name() const = 0; // the table name or the statement
-    virtual Fields& FieldsCollection() = 0;
+    virtual dao::Fields& FieldsCollection() = 0;
     Field& Fields(const QString& name) { return FieldsCollection()[name]; }
     Field& Fields(int index) { return FieldsCollection()[index]; }
 

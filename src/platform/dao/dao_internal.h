@@ -1,0 +1,119 @@
+#pragma once
+// Internals of the database layer shared by its source files.
+#include "platform/dao/dao.h"
+#include "platform/dao/jet_sql.h"
+
+#include <QHash>
+#include <sqlite3.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace dao::detail {
+
+// Raises the error of a failed SQLite call with the engine's number and a
+// French text. `file` names the database in the texts that need it.
+[[noreturn]] void raiseSqlite(sqlite3* db, int rc, const QString& file = QString());
+// Raises a layer error; the text defaults to the engine's French text.
+[[noreturn]] void fail(int number, const QString& text = QString());
+QString daoErrorText(int number);
+
+// A prepared statement, finalized on destruction.
+class Stmt {
+public:
+    Stmt() = default;
+    Stmt(sqlite3* db, const QString& sql, const QString& file = QString());
+    Stmt(Stmt&& o) noexcept : db_(o.db_), s_(o.s_), file_(o.file_) { o.s_ = nullptr; }
+    Stmt& operator=(Stmt&& o) noexcept;
+    ~Stmt();
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+
+    sqlite3_stmt* get() const { return s_; }
+    explicit operator bool() const { return s_ != nullptr; }
+    // Steps once: true on a row, false when done; raises on error.
+    bool step();
+    void reset();
+    void finalize();
+
+private:
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* s_ = nullptr;
+    QString file_;
+};
+
+// Binds a run-time value in its stored form (dates as text, yes/no as -1/0).
+void bindValue(sqlite3_stmt* s, int index, const rt::Variant& v);
+
+// A column of a stored table.
+struct ColumnDef {
+    QString name;
+    QString decl;
+    jet::DeclaredType type;
+    bool notNull = false;
+    QString defaultSql; // as stored by SQLite ("" when none)
+    int pk = 0;         // position in the primary key from 1, 0 when not part of it
+};
+
+struct TableSchema {
+    QString name; // as the table definition spells it
+    std::vector<ColumnDef> columns;
+    std::vector<int> primaryKey; // column indexes in key order
+    int column(const QString& name) const;
+};
+
+class RecordsetBase;
+
+// One open database: the main connection, a pool of reading connections for
+// recordsets that fetch lazily, the transaction depth and the open
+// recordsets.
+class DbCore : public std::enable_shared_from_this<DbCore> {
+public:
+    static std::shared_ptr<DbCore> open(const QString& name, bool exclusive, bool readOnly, bool create);
+    ~DbCore();
+
+    QString name;     // as given
+    QString path;     // the file opened
+    bool readOnly = false;
+    bool exclusive = false;
+    sqlite3* db = nullptr;
+    int transDepth = 0;
+    bool closed = false;
+
+    void checkOpen() const;
+    // Runs a statement to its end on the main connection; returns the rows changed.
+    long exec(const QString& sql);
+    // A connection on which a recordset may keep a statement pending; the
+    // main one inside a transaction (to see its changes).
+    sqlite3* acquireReader();
+    void releaseReader(sqlite3* c);
+
+    // The stored name of a table (any letter case), or nullopt.
+    std::optional<QString> tableName(const QString& name);
+    TableSchema schema(const QString& table); // 3078 when the table does not exist
+    int schemaVersion();
+
+    void track(const std::shared_ptr<RecordsetBase>& rs);
+    // Gives every recordset that reads on the main connection all its rows,
+    // so that ending a transaction leaves no statement pending.
+    void settleMainReaders();
+    void closeAll();
+
+private:
+    sqlite3* openConnection(bool create);
+    std::vector<sqlite3*> idleReaders_;
+    std::vector<std::weak_ptr<RecordsetBase>> recordsets_;
+    QHash<QString, TableSchema> schemas_;
+    int schemaVersion_ = -1;
+};
+
+// Converts a run-time value for a column of the given DAO type and size:
+// 13 for a value of the wrong kind, 3163 for a text too long, 6 overflow.
+rt::Variant convertForColumn(const rt::Variant& v, int daoType, int size, const QString& fieldName);
+
+// Reads column i of the current row of a statement as a run-time value
+// typed by the column's DAO type (0: by the stored value).
+rt::Variant readValue(sqlite3_stmt* s, int i, int daoType);
+
+} // namespace dao::detail

@@ -1,0 +1,400 @@
+// The engine, its workspace, databases and table definitions.
+#include "platform/dao/dao.h"
+
+#include "platform/dao/dao_internal.h"
+#include "platform/dao/recordset_impl.h"
+#include "platform/runtime/errors.h"
+
+#include <QRegularExpression>
+
+namespace dao {
+
+namespace detail {
+
+namespace {
+
+bool isStatement(const QString& s)
+{
+    const QString t = s.trimmed();
+    if (t.startsWith(QLatin1Char('(')))
+        return true;
+    static const QRegularExpression firstWord(QStringLiteral("^([A-Za-z]+)"));
+    const QString w = firstWord.match(t).captured(1).toUpper();
+    return w == QLatin1String("SELECT") || w == QLatin1String("INSERT") || w == QLatin1String("UPDATE")
+        || w == QLatin1String("DELETE") || w == QLatin1String("CREATE") || w == QLatin1String("DROP")
+        || w == QLatin1String("ALTER") || w == QLatin1String("TRANSFORM");
+}
+
+QString unbracket(QString s)
+{
+    s = s.trimmed();
+    if (s.startsWith(QLatin1Char('[')) && s.endsWith(QLatin1Char(']')))
+        s = s.mid(1, s.size() - 2);
+    return s;
+}
+
+// ---------------------------------------------------------- table definitions
+
+class TableDefImpl;
+
+class TdField final : public Field {
+public:
+    TdField(const QString& name, int type, int size) : name_(name), type_(type), size_(size) {}
+    QString Name() const override { return name_; }
+    int Type() const override { return type_; }
+    int Size() const override { return size_; }
+    Variant Value() const override { fail(3219); }
+    void setValue(const Variant&) override { fail(3219); }
+    void setType(int type) override
+    {
+        if (attached_)
+            fail(3219);
+        type_ = type;
+    }
+    void setSize(int size) override
+    {
+        if (attached_)
+            fail(3219);
+        size_ = size;
+    }
+    bool AllowZeroLength() const override { return allowZeroLength_; }
+    void setAllowZeroLength(bool allow) override { allowZeroLength_ = allow; }
+    QString DefaultValue() const override { return default_; }
+    void setDefaultValue(const QString& expr) override
+    {
+        if (attached_)
+            fail(3219);
+        default_ = expr;
+    }
+
+    QString name_;
+    int type_;
+    int size_;
+    bool allowZeroLength_ = false;
+    QString default_;
+    bool attached_ = false;
+};
+
+QString jetDefault(const QString& sqlDefault)
+{
+    if (sqlDefault.size() >= 2 && sqlDefault.startsWith(QLatin1Char('\'')) && sqlDefault.endsWith(QLatin1Char('\''))) {
+        QString inner = sqlDefault.mid(1, sqlDefault.size() - 2);
+        inner.replace(QStringLiteral("''"), QStringLiteral("'"));
+        return QLatin1Char('"') + inner + QLatin1Char('"');
+    }
+    return sqlDefault;
+}
+
+class TdFields final : public Fields {
+public:
+    explicit TdFields(TableDefImpl* td) : td_(td) {}
+    int Count() const override { return int(fields_.size()); }
+    Field& operator[](int index) override
+    {
+        if (index < 0 || index >= int(fields_.size()))
+            throw rt::RuntimeError(3265, daoErrorText(3265), QString::number(index));
+        return *fields_[size_t(index)];
+    }
+    Field& operator[](const QString& name) override
+    {
+        for (auto& f : fields_)
+            if (f->name_.compare(name, Qt::CaseInsensitive) == 0)
+                return *f;
+        throw rt::RuntimeError(3265, daoErrorText(3265), name);
+    }
+    bool Contains(const QString& name) const override
+    {
+        for (auto& f : fields_)
+            if (f->name_.compare(name, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    }
+    void Append(const FieldPtr& field) override;
+    void load(const TableSchema& ts)
+    {
+        fields_.clear();
+        for (const ColumnDef& c : ts.columns) {
+            auto f = std::make_shared<TdField>(c.name, c.type.daoType, c.type.size);
+            f->allowZeroLength_ = c.type.daoType == dbText || c.type.daoType == dbMemo;
+            f->default_ = jetDefault(c.defaultSql);
+            f->attached_ = true;
+            fields_.push_back(f);
+        }
+    }
+
+private:
+    TableDefImpl* td_;
+    std::vector<std::shared_ptr<TdField>> fields_;
+};
+
+class TableDefImpl final : public TableDef {
+public:
+    TableDefImpl(std::shared_ptr<DbCore> core, const TableSchema& ts) : core_(std::move(core)), name_(ts.name) { fields_.load(ts); }
+    QString Name() const override { return name_; }
+    dao::Fields& FieldsCollection() override { return fields_; }
+    FieldPtr CreateField(const QString& name, int type, int size) override
+    {
+        return std::make_shared<TdField>(name, type, size);
+    }
+    std::shared_ptr<DbCore> core() const
+    {
+        auto c = core_.lock();
+        if (!c)
+            fail(3420);
+        c->checkOpen();
+        return c;
+    }
+    void reload() { fields_.load(core()->schema(name_)); }
+
+private:
+    std::weak_ptr<DbCore> core_;
+    QString name_;
+    TdFields fields_{this};
+};
+
+void TdFields::Append(const FieldPtr& field)
+{
+    auto f = std::dynamic_pointer_cast<TdField>(field);
+    if (!f)
+        fail(3219);
+    if (f->attached_)
+        fail(3367);
+    auto core = td_->core();
+    if (f->name_.trimmed().isEmpty())
+        fail(3264, QStringLiteral("Aucun nom de champ défini."));
+    if (Contains(f->name_))
+        fail(3191, QStringLiteral("Impossible de définir le champ « %1 » plus d'une fois.").arg(f->name_));
+    const jet::ColumnType ct = jet::columnTypeFor(f->type_, f->size_);
+    QString sql = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(jet::quoteName(td_->Name()), jet::quoteName(f->name_), ct.decl);
+    if (!f->default_.isEmpty())
+        sql += QStringLiteral(" DEFAULT ") + jet::translateExpression(f->default_);
+    core->exec(sql);
+    f->attached_ = true;
+    if (ct.daoType == dbText)
+        f->size_ = ct.size;
+    td_->reload();
+}
+
+class TableDefsImpl final : public TableDefs {
+public:
+    explicit TableDefsImpl(std::shared_ptr<DbCore> core) : core_(std::move(core)) {}
+    int Count() override
+    {
+        ensure();
+        return int(defs_.size());
+    }
+    TableDefPtr operator[](int index) override
+    {
+        ensure();
+        if (index < 0 || index >= int(defs_.size()))
+            throw rt::RuntimeError(3265, daoErrorText(3265), QString::number(index));
+        return defs_[size_t(index)];
+    }
+    TableDefPtr operator[](const QString& name) override
+    {
+        if (auto d = lookup(name))
+            return d;
+        throw rt::RuntimeError(3265, daoErrorText(3265), name);
+    }
+    bool Contains(const QString& name) override { return lookup(name) != nullptr; }
+    void Refresh() override
+    {
+        core_->checkOpen();
+        defs_.clear();
+        Stmt s(core_->db,
+               QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite^_%' ESCAPE '^' ORDER BY name COLLATE NOCASE"),
+               core_->name);
+        QStringList names;
+        while (s.step())
+            names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0)));
+        s.finalize();
+        for (const QString& n : names)
+            defs_.push_back(std::make_shared<TableDefImpl>(core_, core_->schema(n)));
+        loaded_ = true;
+    }
+    void invalidate() { loaded_ = false; }
+
+private:
+    std::shared_ptr<DbCore> core_;
+    std::vector<std::shared_ptr<TableDefImpl>> defs_;
+    bool loaded_ = false;
+
+    void ensure()
+    {
+        core_->checkOpen();
+        if (!loaded_)
+            Refresh();
+    }
+    std::shared_ptr<TableDefImpl> lookup(const QString& name)
+    {
+        ensure();
+        const QString n = unbracket(name);
+        for (int pass = 0; pass < 2; ++pass) {
+            for (auto& d : defs_)
+                if (d->Name().compare(n, Qt::CaseInsensitive) == 0)
+                    return d;
+            if (pass == 0)
+                Refresh(); // a table made since the collection was read
+        }
+        return nullptr;
+    }
+};
+
+// ----------------------------------------------------------------- database
+
+class DatabaseImpl final : public Database {
+public:
+    explicit DatabaseImpl(std::shared_ptr<DbCore> core) : core_(std::move(core)), tableDefs_(core_) {}
+
+    QString Name() const override { return core_->name; }
+
+    RecordsetPtr OpenRecordset(const QString& source, int type, int options) override
+    {
+        core_->checkOpen();
+        const bool statement = isStatement(source);
+        if (type == 0)
+            type = statement ? dbOpenDynaset : dbOpenTable;
+        std::shared_ptr<RecordsetBase> rs;
+        if (type == dbOpenTable) {
+            if (statement)
+                fail(3219, QStringLiteral("Opération non valide : un Recordset de type table s'ouvre sur une table, pas sur une instruction."));
+            const TableSchema ts = core_->schema(unbracket(source));
+            rs = std::make_shared<TableRecordset>(core_, ts, !(options & dbReadOnly) && !core_->readOnly);
+        } else {
+            rs = std::make_shared<DynasetRecordset>(core_, source, type, options);
+        }
+        core_->track(rs);
+        return rs;
+    }
+
+    void Execute(const QString& sql, int) override
+    {
+        core_->checkOpen();
+        const jet::Translation tr = jet::translate(sql);
+        if (tr.kind == jet::Translation::Select)
+            fail(3065);
+        affected_ = 0;
+        const bool guard = tr.statements.size() > 1;
+        if (guard)
+            core_->exec(QStringLiteral("SAVEPOINT jet_execute"));
+        try {
+            for (const QString& s : tr.statements)
+                affected_ += core_->exec(s);
+            if (guard)
+                core_->exec(QStringLiteral("RELEASE jet_execute"));
+        } catch (...) {
+            if (guard) {
+                sqlite3_exec(core_->db, "ROLLBACK TO jet_execute", nullptr, nullptr, nullptr);
+                sqlite3_exec(core_->db, "RELEASE jet_execute", nullptr, nullptr, nullptr);
+            }
+            throw;
+        }
+        if (tr.kind == jet::Translation::Ddl) {
+            affected_ = 0;
+            tableDefs_.invalidate();
+        }
+    }
+
+    long RecordsAffected() const override { return affected_; }
+    TableDefs& TableDefsCollection() override
+    {
+        core_->checkOpen();
+        return tableDefs_;
+    }
+
+    void BeginTrans() override
+    {
+        core_->checkOpen();
+        if (core_->transDepth == 0)
+            core_->exec(QStringLiteral("BEGIN IMMEDIATE"));
+        else
+            core_->exec(QStringLiteral("SAVEPOINT jet_trans_%1").arg(core_->transDepth));
+        ++core_->transDepth;
+    }
+
+    void CommitTrans() override
+    {
+        core_->checkOpen();
+        if (core_->transDepth == 0)
+            fail(3034);
+        core_->settleMainReaders();
+        if (core_->transDepth == 1)
+            core_->exec(QStringLiteral("COMMIT"));
+        else
+            core_->exec(QStringLiteral("RELEASE jet_trans_%1").arg(core_->transDepth - 1));
+        --core_->transDepth;
+    }
+
+    void Rollback() override
+    {
+        core_->checkOpen();
+        if (core_->transDepth == 0)
+            fail(3034);
+        core_->settleMainReaders();
+        if (core_->transDepth == 1) {
+            core_->exec(QStringLiteral("ROLLBACK"));
+        } else {
+            core_->exec(QStringLiteral("ROLLBACK TO jet_trans_%1").arg(core_->transDepth - 1));
+            core_->exec(QStringLiteral("RELEASE jet_trans_%1").arg(core_->transDepth - 1));
+        }
+        --core_->transDepth;
+    }
+
+    void Close() override
+    {
+        core_->checkOpen();
+        core_->closeAll();
+    }
+
+private:
+    std::shared_ptr<DbCore> core_;
+    long affected_ = 0;
+    TableDefsImpl tableDefs_;
+};
+
+class WorkspaceImpl final : public Workspace {
+public:
+    DatabasePtr OpenDatabase(const QString& name, bool exclusive, bool readOnly, const QString&) override
+    {
+        return std::make_shared<DatabaseImpl>(DbCore::open(name, exclusive, readOnly, false));
+    }
+    DatabasePtr CreateDatabase(const QString& name) override
+    {
+        return std::make_shared<DatabaseImpl>(DbCore::open(name, false, false, true));
+    }
+};
+
+class EngineImpl final : public Engine {
+public:
+    Workspace& Workspaces(int index) override
+    {
+        if (index != 0)
+            throw rt::RuntimeError(3265, daoErrorText(3265), QString::number(index));
+        return workspace_;
+    }
+    // The engine's read locks are not kept between statements here: there
+    // is nothing to free.
+    void Idle(int) override {}
+
+private:
+    WorkspaceImpl workspace_;
+};
+
+} // namespace
+
+} // namespace detail
+
+Engine& DBEngine()
+{
+    static detail::EngineImpl engine;
+    return engine;
+}
+
+QString TranslateJetSql(const QString& jetSql)
+{
+    if (detail::isStatement(jetSql))
+        return jet::translate(jetSql).statements.join(QStringLiteral(";\n"));
+    return jet::translateExpression(jetSql);
+}
+
+} // namespace dao

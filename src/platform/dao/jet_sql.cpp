@@ -1,0 +1,1791 @@
+#include "platform/dao/jet_sql.h"
+
+#include "platform/dao/dao.h"
+#include "platform/dao/jet_functions.h"
+#include "platform/runtime/convert.h"
+#include "platform/runtime/dates.h"
+#include "platform/runtime/errors.h"
+
+#include <QDate>
+#include <QRegularExpression>
+#include <QHash>
+#include <QSet>
+#include <cmath>
+#include <optional>
+
+namespace dao::jet {
+
+namespace {
+
+// ------------------------------------------------------------------ tokens
+
+enum class T { End, Name, Bracket, String, Date, Number, Op };
+
+struct Token {
+    T kind = T::End;
+    QString text;  // the name, the text of a literal, the operator, the digits
+    QString upper; // names: upper case, for keywords
+    int pos = 0;   // offset in the source
+    double serial = 0; // dates
+};
+
+[[noreturn]] void syntaxError(const QString& src, int pos, int number = 3075)
+{
+    QString near = src.mid(pos).trimmed();
+    if (near.size() > 60)
+        near = near.left(60) + QStringLiteral("...");
+    QString text;
+    switch (number) {
+    case 3131:
+        text = QStringLiteral("Erreur de syntaxe dans la clause FROM.");
+        break;
+    case 3142:
+        text = QStringLiteral("Caractères trouvés après la fin de l'instruction SQL.");
+        break;
+    case 3129:
+        text = QStringLiteral("Instruction SQL non valide ; 'DELETE', 'INSERT', 'PROCEDURE', 'SELECT' ou 'UPDATE' attendu.");
+        break;
+    default:
+        text = near.isEmpty() ? QStringLiteral("Erreur de syntaxe dans l'instruction (fin inattendue) : « %1 ».").arg(src.trimmed().right(60))
+                              : QStringLiteral("Erreur de syntaxe (opérateur absent) dans l'expression « %1 ».").arg(near);
+    }
+    rt::Raise(number, text);
+}
+
+int expandYear(int y, int digits)
+{
+    if (digits <= 2)
+        return y < 30 ? 2000 + y : 1900 + y;
+    return y;
+}
+
+// The inside of a date literal #...#: month/day/year (as the dialect always
+// reads it; day and month swapped when that alone gives a date), year first
+// with four digits, an optional time "hh:mm[:ss] [AM|PM]", or a time alone.
+std::optional<double> parseDateLiteral(const QString& inside)
+{
+    QString s = inside.trimmed();
+    QString datePart, timePart;
+    const int colon = s.indexOf(QLatin1Char(':'));
+    if (colon >= 0) {
+        int sp = s.lastIndexOf(QLatin1Char(' '), colon);
+        if (sp < 0 && (s.indexOf(QLatin1Char('/')) >= 0 || s.indexOf(QLatin1Char('-')) >= 0))
+            sp = s.lastIndexOf(QLatin1Char('T'), colon);
+        if (sp >= 0) {
+            datePart = s.left(sp).trimmed();
+            timePart = s.mid(sp + 1).trimmed();
+        } else {
+            timePart = s;
+        }
+    } else {
+        datePart = s;
+    }
+    QDate date(1899, 12, 30);
+    if (!datePart.isEmpty()) {
+        QStringList parts = datePart.split(QRegularExpression(QStringLiteral("[/\\-.]")));
+        if (parts.size() < 2 || parts.size() > 3)
+            return std::nullopt;
+        QList<int> n;
+        QList<int> width;
+        for (const QString& p : parts) {
+            bool ok = false;
+            int v = p.trimmed().toInt(&ok);
+            if (!ok)
+                return std::nullopt;
+            n << v;
+            width << int(p.trimmed().size());
+        }
+        int y, m, d;
+        if (parts.size() == 3 && width[0] == 4) {
+            y = n[0];
+            m = n[1];
+            d = n[2];
+        } else {
+            m = n[0];
+            d = n[1];
+            y = parts.size() == 3 ? expandYear(n[2], width[2]) : rt::Year(rt::Date());
+        }
+        if (!QDate::isValid(y, m, d)) {
+            if (QDate::isValid(y, d, m))
+                std::swap(m, d);
+            else
+                return std::nullopt;
+        }
+        date = QDate(y, m, d);
+    }
+    int hh = 0, mm = 0, ss = 0;
+    if (!timePart.isEmpty()) {
+        QString t = timePart.toUpper();
+        bool pm = false, am = false;
+        if (t.endsWith(QLatin1String("PM"))) {
+            pm = true;
+            t.chop(2);
+        } else if (t.endsWith(QLatin1String("AM"))) {
+            am = true;
+            t.chop(2);
+        }
+        QStringList tp = t.trimmed().split(QLatin1Char(':'));
+        if (tp.size() < 2 || tp.size() > 3)
+            return std::nullopt;
+        bool ok1, ok2, ok3 = true;
+        hh = tp[0].toInt(&ok1);
+        mm = tp[1].toInt(&ok2);
+        if (tp.size() == 3)
+            ss = tp[2].toInt(&ok3);
+        if (!ok1 || !ok2 || !ok3)
+            return std::nullopt;
+        if (pm && hh < 12)
+            hh += 12;
+        if (am && hh == 12)
+            hh = 0;
+        if (hh > 23 || mm > 59 || ss > 59)
+            return std::nullopt;
+    }
+    return rt::toSerial(QDateTime(date, QTime(hh, mm, ss)));
+}
+
+bool isNameStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
+bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
+
+std::vector<Token> tokenize(const QString& src)
+{
+    std::vector<Token> out;
+    const int n = int(src.size());
+    int i = 0;
+    while (i < n) {
+        const QChar c = src[i];
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
+        Token t;
+        t.pos = i;
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            t.kind = T::String;
+            ++i;
+            bool closed = false;
+            while (i < n) {
+                if (src[i] == c) {
+                    if (i + 1 < n && src[i + 1] == c) {
+                        t.text += c;
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    closed = true;
+                    break;
+                }
+                t.text += src[i++];
+            }
+            if (!closed)
+                rt::Raise(3075, QStringLiteral("Chaîne non terminée dans l'expression « %1 ».").arg(src.mid(t.pos, 60)));
+        } else if (c == QLatin1Char('[')) {
+            t.kind = T::Bracket;
+            int close = src.indexOf(QLatin1Char(']'), i + 1);
+            if (close < 0)
+                rt::Raise(3075, QStringLiteral("Crochet non fermé dans l'expression « %1 ».").arg(src.mid(t.pos, 60)));
+            t.text = src.mid(i + 1, close - i - 1);
+            i = close + 1;
+        } else if (c == QLatin1Char('#')) {
+            t.kind = T::Date;
+            int close = src.indexOf(QLatin1Char('#'), i + 1);
+            if (close < 0)
+                rt::Raise(3075, QStringLiteral("Date non terminée dans l'expression « %1 ».").arg(src.mid(t.pos, 60)));
+            t.text = src.mid(i + 1, close - i - 1);
+            auto serial = parseDateLiteral(t.text);
+            if (!serial)
+                rt::Raise(3075, QStringLiteral("Erreur de syntaxe dans la date de l'expression « #%1# ».").arg(t.text));
+            t.serial = *serial;
+            i = close + 1;
+        } else if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && src[i + 1].isDigit())) {
+            t.kind = T::Number;
+            int j = i;
+            while (j < n && src[j].isDigit())
+                ++j;
+            if (j < n && src[j] == QLatin1Char('.')) {
+                ++j;
+                while (j < n && src[j].isDigit())
+                    ++j;
+            }
+            if (j < n && (src[j] == QLatin1Char('e') || src[j] == QLatin1Char('E'))) {
+                int k = j + 1;
+                if (k < n && (src[k] == QLatin1Char('+') || src[k] == QLatin1Char('-')))
+                    ++k;
+                if (k < n && src[k].isDigit()) {
+                    j = k;
+                    while (j < n && src[j].isDigit())
+                        ++j;
+                }
+            }
+            t.text = src.mid(i, j - i);
+            i = j;
+        } else if (isNameStart(c)) {
+            t.kind = T::Name;
+            int j = i;
+            while (j < n && isNameChar(src[j]))
+                ++j;
+            t.text = src.mid(i, j - i);
+            t.upper = t.text.toUpper();
+            i = j;
+        } else {
+            t.kind = T::Op;
+            static const char* twoChar[] = {"<=", ">=", "<>", "=<", "=>"};
+            bool matched = false;
+            if (i + 1 < n) {
+                const QString two = src.mid(i, 2);
+                for (const char* op : twoChar) {
+                    if (two == QLatin1String(op)) {
+                        t.text = two;
+                        if (two == QLatin1String("=<"))
+                            t.text = QStringLiteral("<=");
+                        if (two == QLatin1String("=>"))
+                            t.text = QStringLiteral(">=");
+                        i += 2;
+                        matched = true;
+                        break;
+                    }
+                }
+            }
+            if (!matched) {
+                static const QString singles = QStringLiteral("=<>+-*/\\^&(),.;!");
+                if (!singles.contains(c))
+                    rt::Raise(3075, QStringLiteral("Caractère non valide « %1 » dans l'expression « %2 ».").arg(c).arg(src.mid(i, 60)));
+                t.text = QString(c);
+                ++i;
+            }
+        }
+        out.push_back(t);
+    }
+    Token end;
+    end.pos = n;
+    out.push_back(end);
+    return out;
+}
+
+// Words that end an expression or a name list: never names unless bracketed.
+const QSet<QString>& reserved()
+{
+    static const QSet<QString> words = {
+        QStringLiteral("SELECT"), QStringLiteral("FROM"), QStringLiteral("WHERE"), QStringLiteral("GROUP"),
+        QStringLiteral("ORDER"), QStringLiteral("HAVING"), QStringLiteral("BY"), QStringLiteral("AND"),
+        QStringLiteral("OR"), QStringLiteral("NOT"), QStringLiteral("XOR"), QStringLiteral("LIKE"),
+        QStringLiteral("IS"), QStringLiteral("BETWEEN"), QStringLiteral("IN"), QStringLiteral("AS"),
+        QStringLiteral("ON"), QStringLiteral("JOIN"), QStringLiteral("INNER"), QStringLiteral("LEFT"),
+        QStringLiteral("RIGHT"), QStringLiteral("OUTER"), QStringLiteral("FULL"), QStringLiteral("UNION"),
+        QStringLiteral("DISTINCT"), QStringLiteral("DISTINCTROW"), QStringLiteral("TOP"), QStringLiteral("ASC"),
+        QStringLiteral("DESC"), QStringLiteral("INTO"), QStringLiteral("VALUES"), QStringLiteral("SET"),
+        QStringLiteral("MOD"), QStringLiteral("EXISTS"), QStringLiteral("NULL"), QStringLiteral("TRUE"),
+        QStringLiteral("FALSE"), QStringLiteral("ALL"), QStringLiteral("PERCENT"), QStringLiteral("EQV"),
+        QStringLiteral("IMP"),
+    };
+    return words;
+}
+
+// Names that may be followed by "(" without being functions.
+const QSet<QString>& operatorWords()
+{
+    static const QSet<QString> words = {
+        QStringLiteral("IN"), QStringLiteral("EXISTS"), QStringLiteral("NOT"), QStringLiteral("AND"),
+        QStringLiteral("OR"), QStringLiteral("XOR"), QStringLiteral("LIKE"), QStringLiteral("IS"),
+        QStringLiteral("BETWEEN"), QStringLiteral("ON"), QStringLiteral("AS"), QStringLiteral("SELECT"),
+        QStringLiteral("FROM"), QStringLiteral("WHERE"), QStringLiteral("VALUES"), QStringLiteral("JOIN"),
+        QStringLiteral("SET"), QStringLiteral("HAVING"), QStringLiteral("BY"), QStringLiteral("MOD"),
+        QStringLiteral("UNION"), QStringLiteral("ALL"), QStringLiteral("DISTINCT"),
+    };
+    return words;
+}
+
+// ------------------------------------------------------------- expressions
+
+struct Expr {
+    enum Kind { Other, Column, Literal, Compare, And, Star } kind = Other;
+    QString sql;
+    bool sqlColumn = false;  // a column reference in the SQL (its collation applies)
+    bool simple = false;     // a single token in the SQL: needs no parentheses
+    QString qualifier, name; // Column
+    int field = -1;          // Column of a criterion
+    rt::Variant value;       // Literal
+    QString op;              // Compare
+    std::vector<Expr> kids;  // Compare: left, right; And: terms
+    bool aggregate = false;
+};
+
+QString wrapped(const Expr& e) { return e.simple ? e.sql : QStringLiteral("(") + e.sql + QStringLiteral(")"); }
+
+class Parser {
+public:
+    explicit Parser(const QString& src) : src_(src), toks_(tokenize(src)) {}
+
+    // Criterion mode: names are fields of a recordset, written as parameters.
+    const FieldResolver* resolve = nullptr;
+    const FieldIsText* isText = nullptr;
+    std::vector<int> params;
+
+    Translation statement();
+    Expr expression() { return parseOr(); }
+    void expectEnd()
+    {
+        while (isOp(QStringLiteral(";")))
+            ++p_;
+        if (peek().kind != T::End)
+            syntaxError(src_, peek().pos, 3142);
+    }
+
+private:
+    QString src_;
+    std::vector<Token> toks_;
+    size_t p_ = 0;
+    int exprCounter_ = 1000;
+    int depth_ = 0; // nesting of SELECT
+    // Top-level select facts.
+    Translation* top_ = nullptr;
+    QSet<QString> aliases_; // aliases of expressions in the current select list (upper case)
+
+    const Token& peek(int k = 0) const { return toks_[std::min(p_ + k, toks_.size() - 1)]; }
+    const Token& next() { return toks_[std::min(p_++, toks_.size() - 1)]; }
+    bool isKw(const char* kw, int k = 0) const
+    {
+        const Token& t = peek(k);
+        return t.kind == T::Name && t.upper == QLatin1String(kw);
+    }
+    bool acceptKw(const char* kw)
+    {
+        if (isKw(kw)) {
+            ++p_;
+            return true;
+        }
+        return false;
+    }
+    void expectKw(const char* kw)
+    {
+        if (!acceptKw(kw))
+            syntaxError(src_, peek().pos);
+    }
+    bool isOp(const QString& op, int k = 0) const
+    {
+        const Token& t = peek(k);
+        return t.kind == T::Op && t.text == op;
+    }
+    bool acceptOp(const char* op)
+    {
+        if (isOp(QLatin1String(op))) {
+            ++p_;
+            return true;
+        }
+        return false;
+    }
+    void expectOp(const char* op)
+    {
+        if (!acceptOp(op))
+            syntaxError(src_, peek().pos);
+    }
+    bool isNameToken(int k = 0) const
+    {
+        const Token& t = peek(k);
+        return t.kind == T::Bracket || (t.kind == T::Name && !reserved().contains(t.upper));
+    }
+    QString name()
+    {
+        if (!isNameToken())
+            syntaxError(src_, peek().pos);
+        return next().text;
+    }
+
+    Expr parseOr();
+    Expr parseXor();
+    Expr parseAnd();
+    Expr parseNot();
+    Expr parseCompare();
+    Expr parseConcat();
+    Expr parseAdd();
+    Expr parseMod();
+    Expr parseIntDiv();
+    Expr parseMul();
+    Expr parseUnary();
+    Expr parsePow();
+    Expr parsePrimary();
+    Expr parseFunction(const Token& nameTok);
+    Expr compare(Expr l, const QString& op, Expr r);
+
+    QString selectStatement();
+    QString selectCore(bool& updatable);
+    QString fromClause();
+    QString joinExpr();
+    QString tablePrimary();
+    QString orderTerm();
+
+    Translation insertStatement();
+    Translation updateStatement();
+    Translation deleteStatement();
+    Translation createStatement();
+    Translation dropStatement();
+    Translation alterStatement();
+    QString columnDef(QStringList* triggers, const QString& table, bool inAlter);
+};
+
+Expr binary(const QString& sql, const Expr& a, const Expr& b)
+{
+    Expr e;
+    e.sql = sql;
+    e.aggregate = a.aggregate || b.aggregate;
+    return e;
+}
+
+Expr Parser::parseOr()
+{
+    Expr l = parseXor();
+    while (acceptKw("OR")) {
+        Expr r = parseXor();
+        l = binary(l.sql + QStringLiteral(" OR ") + r.sql, l, r);
+        l.sql = QStringLiteral("(") + l.sql + QStringLiteral(")");
+    }
+    return l;
+}
+
+Expr Parser::parseXor()
+{
+    Expr l = parseAnd();
+    while (acceptKw("XOR")) {
+        Expr r = parseAnd();
+        l = binary(QStringLiteral("((%1 <> 0) <> (%2 <> 0))").arg(wrapped(l), wrapped(r)), l, r);
+    }
+    return l;
+}
+
+Expr Parser::parseAnd()
+{
+    Expr l = parseNot();
+    if (!isKw("AND"))
+        return l;
+    Expr e;
+    e.kind = Expr::And;
+    auto add = [&](Expr&& t) {
+        e.aggregate = e.aggregate || t.aggregate;
+        if (t.kind == Expr::And)
+            for (auto& k : t.kids)
+                e.kids.push_back(std::move(k));
+        else
+            e.kids.push_back(std::move(t));
+    };
+    QStringList parts{l.sql};
+    add(std::move(l));
+    while (acceptKw("AND")) {
+        Expr r = parseNot();
+        parts << r.sql;
+        add(std::move(r));
+    }
+    e.sql = QStringLiteral("(") + parts.join(QStringLiteral(" AND ")) + QStringLiteral(")");
+    return e;
+}
+
+Expr Parser::parseNot()
+{
+    if (acceptKw("NOT")) {
+        Expr inner = parseNot();
+        Expr e;
+        e.sql = QStringLiteral("(NOT ") + inner.sql + QStringLiteral(")");
+        e.aggregate = inner.aggregate;
+        return e;
+    }
+    return parseCompare();
+}
+
+// Text compares as the collation JETTEXT: a column brings its own; between
+// two expressions the collation is named.
+Expr Parser::compare(Expr l, const QString& op, Expr r)
+{
+    Expr e;
+    e.kind = Expr::Compare;
+    e.op = op;
+    e.aggregate = l.aggregate || r.aggregate;
+    if (l.sqlColumn || r.sqlColumn)
+        e.sql = QStringLiteral("(%1 %2 %3)").arg(l.sql, op, r.sql);
+    else
+        e.sql = QStringLiteral("(%1 COLLATE JETTEXT %2 %3)").arg(wrapped(l), op, r.sql);
+    e.kids.push_back(std::move(l));
+    e.kids.push_back(std::move(r));
+    return e;
+}
+
+Expr Parser::parseCompare()
+{
+    Expr l = parseConcat();
+    for (;;) {
+        const Token& t = peek();
+        if (t.kind == T::Op
+            && (t.text == QLatin1String("=") || t.text == QLatin1String("<>") || t.text == QLatin1String("<")
+                || t.text == QLatin1String(">") || t.text == QLatin1String("<=") || t.text == QLatin1String(">="))) {
+            const QString op = next().text;
+            Expr r = parseConcat();
+            l = compare(std::move(l), op, std::move(r));
+            continue;
+        }
+        if (acceptKw("IS")) {
+            bool negate = acceptKw("NOT");
+            expectKw("NULL");
+            Expr e;
+            e.sql = QStringLiteral("(%1 IS %2NULL)").arg(wrapped(l), negate ? QStringLiteral("NOT ") : QString());
+            e.aggregate = l.aggregate;
+            l = std::move(e);
+            continue;
+        }
+        bool negate = false;
+        if (isKw("NOT") && (isKw("LIKE", 1) || isKw("BETWEEN", 1) || isKw("IN", 1))) {
+            ++p_;
+            negate = true;
+        }
+        const QString notWord = negate ? QStringLiteral("NOT ") : QString();
+        const QString left = l.sqlColumn ? l.sql : wrapped(l) + QStringLiteral(" COLLATE JETTEXT");
+        if (acceptKw("LIKE")) {
+            Expr r = parseConcat();
+            Expr e = binary(QStringLiteral("(%1jet_like(%2, %3))").arg(notWord, l.sql, r.sql), l, r);
+            l = std::move(e);
+            continue;
+        }
+        if (acceptKw("BETWEEN")) {
+            Expr a = parseConcat();
+            expectKw("AND");
+            Expr b = parseConcat();
+            Expr e = binary(QStringLiteral("(%1 %2BETWEEN %3 AND %4)").arg(left, notWord, a.sql, b.sql), l, a);
+            l = std::move(e);
+            continue;
+        }
+        if (acceptKw("IN")) {
+            expectOp("(");
+            QString list;
+            if (isKw("SELECT")) {
+                list = selectStatement();
+            } else {
+                QStringList items;
+                do {
+                    items << parseOr().sql;
+                } while (acceptOp(","));
+                list = items.join(QStringLiteral(", "));
+            }
+            expectOp(")");
+            Expr e;
+            e.sql = QStringLiteral("(%1 %2IN (%3))").arg(left, notWord, list);
+            e.aggregate = l.aggregate;
+            l = std::move(e);
+            continue;
+        }
+        if (negate)
+            syntaxError(src_, peek().pos);
+        return l;
+    }
+}
+
+Expr Parser::parseConcat()
+{
+    Expr l = parseAdd();
+    while (acceptOp("&")) {
+        Expr r = parseAdd();
+        l = binary(QStringLiteral("jet_cat(%1, %2)").arg(l.sql, r.sql), l, r);
+        l.simple = true;
+    }
+    return l;
+}
+
+Expr Parser::parseAdd()
+{
+    Expr l = parseMod();
+    for (;;) {
+        if (acceptOp("+")) {
+            Expr r = parseMod();
+            l = binary(QStringLiteral("jet_add(%1, %2)").arg(l.sql, r.sql), l, r);
+        } else if (acceptOp("-")) {
+            Expr r = parseMod();
+            l = binary(QStringLiteral("jet_sub(%1, %2)").arg(l.sql, r.sql), l, r);
+        } else {
+            return l;
+        }
+        l.simple = true;
+    }
+}
+
+Expr Parser::parseMod()
+{
+    Expr l = parseIntDiv();
+    while (acceptKw("MOD")) {
+        Expr r = parseIntDiv();
+        l = binary(QStringLiteral("jet_mod(%1, %2)").arg(l.sql, r.sql), l, r);
+        l.simple = true;
+    }
+    return l;
+}
+
+Expr Parser::parseIntDiv()
+{
+    Expr l = parseMul();
+    while (acceptOp("\\")) {
+        Expr r = parseMul();
+        l = binary(QStringLiteral("jet_idiv(%1, %2)").arg(l.sql, r.sql), l, r);
+        l.simple = true;
+    }
+    return l;
+}
+
+Expr Parser::parseMul()
+{
+    Expr l = parseUnary();
+    for (;;) {
+        if (acceptOp("*")) {
+            Expr r = parseUnary();
+            l = binary(QStringLiteral("(%1 * %2)").arg(wrapped(l), wrapped(r)), l, r);
+            l.simple = true;
+        } else if (acceptOp("/")) {
+            Expr r = parseUnary();
+            l = binary(QStringLiteral("jet_div(%1, %2)").arg(l.sql, r.sql), l, r);
+            l.simple = true;
+        } else {
+            return l;
+        }
+    }
+}
+
+Expr Parser::parseUnary()
+{
+    if (acceptOp("-")) {
+        Expr e = parseUnary();
+        if (e.kind == Expr::Literal && e.value.isNumber()) {
+            e.value = e.value.type() == rt::VarType::Double ? rt::Variant(-e.value.toDouble())
+                                                            : rt::Variant(int64_t(-int64_t(e.value.toLong())));
+            e.sql = QStringLiteral("-") + e.sql;
+            return e;
+        }
+        Expr r;
+        r.sql = QStringLiteral("(-%1)").arg(wrapped(e));
+        r.simple = true;
+        r.aggregate = e.aggregate;
+        return r;
+    }
+    if (acceptOp("+"))
+        return parseUnary();
+    return parsePow();
+}
+
+Expr Parser::parsePow()
+{
+    Expr l = parsePrimary();
+    while (acceptOp("^")) {
+        Expr r = parseUnary();
+        l = binary(QStringLiteral("jet_pow(%1, %2)").arg(l.sql, r.sql), l, r);
+        l.simple = true;
+    }
+    return l;
+}
+
+Expr literal(const QString& sql, const rt::Variant& v)
+{
+    Expr e;
+    e.kind = Expr::Literal;
+    e.sql = sql;
+    e.value = v;
+    e.simple = true;
+    return e;
+}
+
+Expr Parser::parsePrimary()
+{
+    const Token& t = peek();
+    switch (t.kind) {
+    case T::Number: {
+        next();
+        bool isInt = !t.text.contains(QLatin1Char('.')) && !t.text.contains(QLatin1Char('e'), Qt::CaseInsensitive);
+        if (isInt) {
+            bool ok = false;
+            qlonglong v = t.text.toLongLong(&ok);
+            if (ok)
+                return literal(QString::number(v), rt::Variant(int64_t(v)));
+        }
+        double d = t.text.toDouble();
+        return literal(t.text.startsWith(QLatin1Char('.')) ? QStringLiteral("0") + t.text : t.text, rt::Variant(d));
+    }
+    case T::String:
+        next();
+        return literal(quoteText(t.text), rt::Variant(t.text));
+    case T::Date:
+        next();
+        return literal(quoteText(QString::fromLatin1(canonicalDate(t.serial))), rt::Variant::fromDateSerial(t.serial));
+    case T::Op:
+        if (t.text == QLatin1String("(")) {
+            next();
+            if (isKw("SELECT")) {
+                Expr e;
+                e.sql = QStringLiteral("(") + selectStatement() + QStringLiteral(")");
+                e.simple = true;
+                expectOp(")");
+                return e;
+            }
+            Expr e = parseOr();
+            expectOp(")");
+            e.sql = QStringLiteral("(") + e.sql + QStringLiteral(")");
+            e.simple = true;
+            return e;
+        }
+        if (t.text == QLatin1String("*")) {
+            next();
+            Expr e;
+            e.kind = Expr::Star;
+            e.sql = QStringLiteral("*");
+            e.simple = true;
+            return e;
+        }
+        syntaxError(src_, t.pos);
+    case T::End:
+        syntaxError(src_, t.pos);
+    case T::Name:
+    case T::Bracket:
+        break;
+    }
+    if (t.kind == T::Name) {
+        if (t.upper == QLatin1String("TRUE")) {
+            next();
+            return literal(QStringLiteral("-1"), rt::Variant(true));
+        }
+        if (t.upper == QLatin1String("FALSE")) {
+            next();
+            return literal(QStringLiteral("0"), rt::Variant(false));
+        }
+        if (t.upper == QLatin1String("NULL")) {
+            next();
+            return literal(QStringLiteral("NULL"), rt::Variant::Null());
+        }
+        if (t.upper == QLatin1String("EXISTS")) {
+            next();
+            expectOp("(");
+            Expr e;
+            e.sql = QStringLiteral("(EXISTS (") + selectStatement() + QStringLiteral("))");
+            e.simple = true;
+            expectOp(")");
+            return e;
+        }
+        if (isOp(QStringLiteral("("), 1) && !operatorWords().contains(t.upper)) {
+            const Token nameTok = next();
+            return parseFunction(nameTok);
+        }
+        if (reserved().contains(t.upper))
+            syntaxError(src_, t.pos);
+    }
+    // A name, qualified or not: table.field, [table].[field], table!field.
+    QStringList parts{next().text};
+    while ((isOp(QStringLiteral(".")) || isOp(QStringLiteral("!"))) && (peek(1).kind == T::Name || peek(1).kind == T::Bracket)) {
+        ++p_;
+        parts << next().text;
+    }
+    Expr e;
+    e.kind = Expr::Column;
+    e.name = parts.last();
+    e.qualifier = parts.mid(0, parts.size() - 1).join(QLatin1Char('.'));
+    e.simple = true;
+    if (resolve) {
+        const int field = (*resolve)(e.qualifier, e.name);
+        if (field < 0)
+            rt::Raise(3070, QStringLiteral("Le moteur de base de données ne reconnaît pas « %1 » comme un nom de champ ou une expression valide.")
+                                .arg(parts.join(QLatin1Char('.'))));
+        e.field = field;
+        int number = -1;
+        for (size_t i = 0; i < params.size(); ++i)
+            if (params[i] == field)
+                number = int(i) + 1;
+        if (number < 0) {
+            params.push_back(field);
+            number = int(params.size());
+        }
+        e.sql = (isText && (*isText)(field)) ? QStringLiteral("CAST(?%1 AS TEXT)").arg(number) : QStringLiteral("?%1").arg(number);
+    } else {
+        QStringList quoted;
+        for (const QString& p : parts)
+            quoted << quoteName(p);
+        e.sql = quoted.join(QLatin1Char('.'));
+        e.sqlColumn = true;
+    }
+    return e;
+}
+
+Expr Parser::parseFunction(const Token& nameTok)
+{
+    expectOp("(");
+    std::vector<Expr> args;
+    if (!isOp(QStringLiteral(")"))) {
+        do {
+            args.push_back(parseOr());
+        } while (acceptOp(","));
+    }
+    expectOp(")");
+    QString fn = nameTok.upper;
+    if (fn.endsWith(QLatin1Char('$')))
+        fn.chop(1);
+    const int n = int(args.size());
+    auto arity = [&](int lo, int hi) {
+        if (n < lo || n > hi)
+            rt::Raise(3075, QStringLiteral("Nombre d'arguments incorrect pour la fonction %1 dans l'expression « %2 ».")
+                                .arg(nameTok.text, src_.mid(nameTok.pos, 60)));
+    };
+    auto a = [&](int i) { return args[size_t(i)].sql; };
+    Expr e;
+    e.simple = true;
+    for (const Expr& x : args)
+        e.aggregate = e.aggregate || x.aggregate;
+    auto call = [&](const char* sqlName, int lo, int hi) {
+        arity(lo, hi);
+        QStringList s;
+        for (const Expr& x : args)
+            s << x.sql;
+        e.sql = QStringLiteral("%1(%2)").arg(QLatin1String(sqlName), s.join(QStringLiteral(", ")));
+    };
+    auto datePart = [&](const char* part) {
+        arity(1, 1);
+        e.sql = QStringLiteral("jet_datepart('%1', %2)").arg(QLatin1String(part), a(0));
+    };
+    if (fn == QLatin1String("IIF")) {
+        arity(3, 3);
+        e.sql = QStringLiteral("(CASE WHEN %1 THEN %2 ELSE %3 END)").arg(a(0), a(1), a(2));
+    } else if (fn == QLatin1String("NZ")) {
+        arity(1, 2);
+        e.sql = QStringLiteral("IFNULL(%1, %2)").arg(a(0), n > 1 ? a(1) : QStringLiteral("''"));
+    } else if (fn == QLatin1String("DATEADD")) {
+        call("jet_dateadd", 3, 3);
+    } else if (fn == QLatin1String("DATEDIFF")) {
+        arity(3, 5);
+        e.sql = QStringLiteral("jet_datediff(%1, %2, %3)").arg(a(0), a(1), a(2));
+    } else if (fn == QLatin1String("DATEPART")) {
+        arity(2, 4);
+        e.sql = QStringLiteral("jet_datepart(%1, %2)").arg(a(0), a(1));
+    } else if (fn == QLatin1String("YEAR")) {
+        datePart("yyyy");
+    } else if (fn == QLatin1String("MONTH")) {
+        datePart("m");
+    } else if (fn == QLatin1String("DAY")) {
+        datePart("d");
+    } else if (fn == QLatin1String("HOUR")) {
+        datePart("h");
+    } else if (fn == QLatin1String("MINUTE")) {
+        datePart("n");
+    } else if (fn == QLatin1String("SECOND")) {
+        datePart("s");
+    } else if (fn == QLatin1String("WEEKDAY")) {
+        arity(1, 2);
+        e.sql = QStringLiteral("jet_datepart('w', %1)").arg(a(0));
+    } else if (fn == QLatin1String("DATESERIAL")) {
+        call("jet_dateserial", 3, 3);
+    } else if (fn == QLatin1String("DATE")) {
+        call("jet_date", 0, 0);
+    } else if (fn == QLatin1String("NOW")) {
+        call("jet_now", 0, 0);
+    } else if (fn == QLatin1String("TIME")) {
+        call("jet_time", 0, 0);
+    } else if (fn == QLatin1String("DATEVALUE") || fn == QLatin1String("CDATE") || fn == QLatin1String("CVDATE")) {
+        call("jet_cdate", 1, 1);
+    } else if (fn == QLatin1String("TRIM")) {
+        call("trim", 1, 1);
+    } else if (fn == QLatin1String("LTRIM")) {
+        call("ltrim", 1, 1);
+    } else if (fn == QLatin1String("RTRIM")) {
+        call("rtrim", 1, 1);
+    } else if (fn == QLatin1String("LEFT")) {
+        call("jet_left", 2, 2);
+    } else if (fn == QLatin1String("RIGHT")) {
+        call("jet_right", 2, 2);
+    } else if (fn == QLatin1String("MID")) {
+        call("jet_mid", 2, 3);
+    } else if (fn == QLatin1String("INSTR")) {
+        arity(2, 4);
+        if (n == 2)
+            e.sql = QStringLiteral("jet_instr(1, %1, %2)").arg(a(0), a(1));
+        else
+            e.sql = QStringLiteral("jet_instr(%1, %2, %3)").arg(a(0), a(1), a(2));
+    } else if (fn == QLatin1String("UCASE")) {
+        call("jet_ucase", 1, 1);
+    } else if (fn == QLatin1String("LCASE")) {
+        call("jet_lcase", 1, 1);
+    } else if (fn == QLatin1String("LEN")) {
+        call("length", 1, 1);
+    } else if (fn == QLatin1String("SPACE")) {
+        call("jet_space", 1, 1);
+    } else if (fn == QLatin1String("FORMAT")) {
+        arity(1, 4);
+        e.sql = n == 1 ? QStringLiteral("jet_format(%1)").arg(a(0)) : QStringLiteral("jet_format(%1, %2)").arg(a(0), a(1));
+    } else if (fn == QLatin1String("STR") || fn == QLatin1String("CSTR")) {
+        call("jet_cstr", 1, 1);
+    } else if (fn == QLatin1String("VAL")) {
+        call("jet_val", 1, 1);
+    } else if (fn == QLatin1String("CLNG")) {
+        call("jet_clng", 1, 1);
+    } else if (fn == QLatin1String("CINT") || fn == QLatin1String("CBYTE")) {
+        call("jet_cint", 1, 1);
+    } else if (fn == QLatin1String("CDBL") || fn == QLatin1String("CSNG") || fn == QLatin1String("CCUR")) {
+        call("jet_cdbl", 1, 1);
+    } else if (fn == QLatin1String("CBOOL")) {
+        call("jet_cbool", 1, 1);
+    } else if (fn == QLatin1String("INT")) {
+        call("jet_int", 1, 1);
+    } else if (fn == QLatin1String("FIX")) {
+        call("jet_fix", 1, 1);
+    } else if (fn == QLatin1String("ROUND")) {
+        call("jet_round", 1, 2);
+    } else if (fn == QLatin1String("ABS")) {
+        call("abs", 1, 1);
+    } else if (fn == QLatin1String("SGN")) {
+        call("sign", 1, 1);
+    } else if (fn == QLatin1String("SQR")) {
+        call("sqrt", 1, 1);
+    } else if (fn == QLatin1String("ASC")) {
+        call("unicode", 1, 1);
+    } else if (fn == QLatin1String("CHR")) {
+        call("char", 1, 1);
+    } else if (fn == QLatin1String("REPLACE")) {
+        arity(3, 6);
+        e.sql = QStringLiteral("replace(%1, %2, %3)").arg(a(0), a(1), a(2));
+    } else if (fn == QLatin1String("ISNULL")) {
+        arity(1, 1);
+        e.sql = QStringLiteral("(-(%1 IS NULL))").arg(wrapped(args[0]));
+    } else if (fn == QLatin1String("COUNT") || fn == QLatin1String("SUM") || fn == QLatin1String("AVG")
+               || fn == QLatin1String("MIN") || fn == QLatin1String("MAX")) {
+        arity(1, 1);
+        if (args[0].kind == Expr::Star && fn != QLatin1String("COUNT"))
+            syntaxError(src_, nameTok.pos);
+        e.sql = QStringLiteral("%1(%2)").arg(fn.toLower(), a(0));
+        e.aggregate = true;
+    } else if (fn == QLatin1String("FIRST")) {
+        call("jet_first", 1, 1);
+        e.aggregate = true;
+    } else if (fn == QLatin1String("LAST")) {
+        call("jet_last", 1, 1);
+        e.aggregate = true;
+    } else {
+        rt::Raise(3085, QStringLiteral("Fonction « %1 » non définie dans l'expression.").arg(nameTok.text));
+    }
+    for (const Expr& x : args)
+        if (x.kind == Expr::Star && fn != QLatin1String("COUNT"))
+            syntaxError(src_, nameTok.pos);
+    return e;
+}
+
+// -------------------------------------------------------------- statements
+
+QString Parser::selectStatement()
+{
+    bool updatable = true;
+    const bool isTop = depth_ == 0;
+    ++depth_;
+    QString limit;
+    QString sql;
+    bool compound = false;
+    for (;;) {
+        expectKw("SELECT");
+        bool coreUpdatable = true;
+        --p_; // selectCore reads SELECT itself
+        QString core;
+        // TOP belongs to the first select of the statement.
+        {
+            const size_t save = p_;
+            ++p_;
+            while (isKw("DISTINCT") || isKw("DISTINCTROW") || isKw("ALL"))
+                ++p_;
+            if (isKw("TOP")) {
+                ++p_;
+                const Token& n = peek();
+                if (n.kind != T::Number)
+                    syntaxError(src_, n.pos);
+                limit = QString::number(n.text.toLongLong());
+                ++p_;
+                if (isKw("PERCENT"))
+                    rt::Raise(3075, QStringLiteral("TOP ... PERCENT n'est pas pris en charge : « %1 ».").arg(src_.mid(n.pos, 60)));
+                // Remove TOP n from the stream by noting its place.
+                toks_.erase(toks_.begin() + long(p_) - 2, toks_.begin() + long(p_));
+            }
+            p_ = save;
+        }
+        core = selectCore(coreUpdatable);
+        updatable = updatable && coreUpdatable;
+        sql += core;
+        if (isKw("UNION")) {
+            ++p_;
+            compound = true;
+            sql += QStringLiteral(" UNION ");
+            if (acceptKw("ALL"))
+                sql += QStringLiteral("ALL ");
+            continue;
+        }
+        break;
+    }
+    if (acceptKw("ORDER")) {
+        expectKw("BY");
+        QStringList terms;
+        do {
+            terms << orderTerm();
+        } while (acceptOp(","));
+        sql += QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
+    }
+    if (!limit.isEmpty())
+        sql += QStringLiteral(" LIMIT ") + limit;
+    --depth_;
+    if (isTop && top_) {
+        top_->updatable = updatable && !compound;
+        if (compound)
+            top_->selectListEnd = -1;
+    }
+    return sql;
+}
+
+QString Parser::orderTerm()
+{
+    Expr e = parseOr();
+    QString term = e.sql;
+    const bool isOrdinal = e.kind == Expr::Literal && e.value.isNumber();
+    const bool aliasOfExpr = e.kind == Expr::Column && e.qualifier.isEmpty() && aliases_.contains(e.name.toUpper());
+    if (!isOrdinal && (!e.sqlColumn || aliasOfExpr))
+        term = wrapped(e) + QStringLiteral(" COLLATE JETTEXT");
+    if (acceptKw("DESC"))
+        term += QStringLiteral(" DESC");
+    else
+        acceptKw("ASC");
+    return term;
+}
+
+QString Parser::selectCore(bool& updatable)
+{
+    const bool isTop = depth_ == 1;
+    expectKw("SELECT");
+    QString sql = QStringLiteral("SELECT ");
+    if (acceptKw("DISTINCT")) {
+        sql += QStringLiteral("DISTINCT ");
+        updatable = false;
+    } else if (acceptKw("DISTINCTROW") || acceptKw("ALL")) {
+    }
+    aliases_.clear();
+    QStringList items;
+    bool aggregate = false;
+    do {
+        if (isOp(QStringLiteral("*"))) {
+            ++p_;
+            items << QStringLiteral("*");
+            continue;
+        }
+        if ((peek().kind == T::Name || peek().kind == T::Bracket) && isOp(QStringLiteral("."), 1) && isOp(QStringLiteral("*"), 2)) {
+            items << quoteName(next().text) + QStringLiteral(".*");
+            p_ += 2;
+            continue;
+        }
+        Expr e = parseOr();
+        aggregate = aggregate || e.aggregate;
+        QString item = e.sql;
+        if (acceptKw("AS")) {
+            const QString alias = name();
+            item += QStringLiteral(" AS ") + quoteName(alias);
+            if (!e.sqlColumn)
+                aliases_.insert(alias.toUpper());
+        } else if (e.kind != Expr::Column) {
+            item += QStringLiteral(" AS ") + quoteName(QStringLiteral("Expr%1").arg(exprCounter_++));
+        }
+        items << item;
+    } while (acceptOp(","));
+    sql += items.join(QStringLiteral(", "));
+    if (isTop && top_)
+        top_->selectListEnd = int(sql.size());
+    if (isKw("INTO"))
+        rt::Raise(3075, QStringLiteral("SELECT ... INTO n'est pas pris en charge."));
+    if (acceptKw("FROM"))
+        sql += QStringLiteral(" FROM ") + fromClause();
+    if (acceptKw("WHERE")) {
+        Expr w = parseOr();
+        sql += QStringLiteral(" WHERE ") + w.sql;
+    }
+    if (acceptKw("GROUP")) {
+        expectKw("BY");
+        QStringList terms;
+        do {
+            Expr g = parseOr();
+            const bool aliasOfExpr = g.kind == Expr::Column && g.qualifier.isEmpty() && aliases_.contains(g.name.toUpper());
+            terms << ((g.sqlColumn && !aliasOfExpr) ? g.sql : wrapped(g) + QStringLiteral(" COLLATE JETTEXT"));
+        } while (acceptOp(","));
+        sql += QStringLiteral(" GROUP BY ") + terms.join(QStringLiteral(", "));
+        updatable = false;
+    }
+    if (acceptKw("HAVING")) {
+        Expr h = parseOr();
+        sql += QStringLiteral(" HAVING ") + h.sql;
+        updatable = false;
+    }
+    if (aggregate)
+        updatable = false;
+    return sql;
+}
+
+QString Parser::fromClause()
+{
+    QStringList items;
+    do {
+        items << joinExpr();
+    } while (acceptOp(","));
+    return items.join(QStringLiteral(", "));
+}
+
+QString Parser::joinExpr()
+{
+    QString sql = tablePrimary();
+    for (;;) {
+        QString kind;
+        if (isKw("INNER") && isKw("JOIN", 1)) {
+            kind = QStringLiteral("INNER JOIN");
+            p_ += 2;
+        } else if ((isKw("LEFT") || isKw("RIGHT")) && (isKw("JOIN", 1) || (isKw("OUTER", 1) && isKw("JOIN", 2)))) {
+            kind = isKw("LEFT") ? QStringLiteral("LEFT JOIN") : QStringLiteral("RIGHT JOIN");
+            p_ += isKw("OUTER", 1) ? 3 : 2;
+        } else if (isKw("JOIN")) {
+            kind = QStringLiteral("INNER JOIN");
+            ++p_;
+        } else {
+            return sql;
+        }
+        QString right = tablePrimary();
+        if (!acceptKw("ON"))
+            syntaxError(src_, peek().pos, 3131);
+        Expr on = parseOr();
+        sql += QStringLiteral(" %1 %2 ON %3").arg(kind, right, on.sql);
+    }
+}
+
+QString Parser::tablePrimary()
+{
+    if (acceptOp("(")) {
+        QString inner;
+        if (isKw("SELECT")) {
+            inner = QStringLiteral("(") + selectStatement() + QStringLiteral(")");
+            expectOp(")");
+            acceptKw("AS");
+            if (isNameToken())
+                inner += QStringLiteral(" AS ") + quoteName(next().text);
+            return inner;
+        }
+        inner = QStringLiteral("(") + joinExpr() + QStringLiteral(")");
+        if (!acceptOp(")"))
+            syntaxError(src_, peek().pos, 3131);
+        return inner;
+    }
+    if (!isNameToken())
+        syntaxError(src_, peek().pos, 3131);
+    const QString table = next().text;
+    QString sql = quoteName(table);
+    QString alias;
+    if (acceptKw("AS")) {
+        alias = name();
+    } else if (isNameToken()) {
+        alias = next().text;
+    }
+    if (!alias.isEmpty())
+        sql += QStringLiteral(" AS ") + quoteName(alias);
+    if (depth_ == 1 && top_)
+        top_->tables.push_back({table, alias.isEmpty() ? table : alias});
+    return sql;
+}
+
+Translation Parser::insertStatement()
+{
+    Translation tr;
+    tr.kind = Translation::Insert;
+    expectKw("INSERT");
+    expectKw("INTO");
+    QString sql = QStringLiteral("INSERT INTO ") + quoteName(name());
+    if (isOp(QStringLiteral("(")) && !isKw("SELECT", 1)) {
+        ++p_;
+        QStringList cols;
+        do {
+            QString c = name();
+            while (acceptOp(".") || acceptOp("!"))
+                c = name();
+            cols << quoteName(c);
+        } while (acceptOp(","));
+        expectOp(")");
+        sql += QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + QStringLiteral(")");
+    }
+    if (acceptKw("VALUES")) {
+        expectOp("(");
+        QStringList vals;
+        do {
+            vals << parseOr().sql;
+        } while (acceptOp(","));
+        expectOp(")");
+        sql += QStringLiteral(" VALUES (") + vals.join(QStringLiteral(", ")) + QStringLiteral(")");
+    } else if (isKw("SELECT")) {
+        ++depth_; // the inner select is not the statement's own
+        sql += QLatin1Char(' ') + selectStatement();
+        --depth_;
+    } else {
+        syntaxError(src_, peek().pos, 3134);
+    }
+    tr.statements << sql;
+    return tr;
+}
+
+Translation Parser::updateStatement()
+{
+    Translation tr;
+    tr.kind = Translation::Update;
+    expectKw("UPDATE");
+    QString sql = QStringLiteral("UPDATE ") + quoteName(name());
+    if (isNameToken() && !isKw("SET"))
+        sql += QStringLiteral(" AS ") + quoteName(next().text);
+    if (isKw("INNER") || isKw("LEFT") || isKw("RIGHT") || isKw("JOIN") || isOp(QStringLiteral(",")))
+        rt::Raise(3073, QStringLiteral("L'opération doit utiliser une requête qui peut être mise à jour (mise à jour à travers une jointure non prise en charge)."));
+    expectKw("SET");
+    QStringList sets;
+    do {
+        QString c = name();
+        while (acceptOp(".") || acceptOp("!"))
+            c = name();
+        expectOp("=");
+        Expr v = parseOr();
+        sets << quoteName(c) + QStringLiteral(" = ") + v.sql;
+    } while (acceptOp(","));
+    sql += QStringLiteral(" SET ") + sets.join(QStringLiteral(", "));
+    if (acceptKw("WHERE"))
+        sql += QStringLiteral(" WHERE ") + parseOr().sql;
+    tr.statements << sql;
+    return tr;
+}
+
+Translation Parser::deleteStatement()
+{
+    Translation tr;
+    tr.kind = Translation::Delete;
+    expectKw("DELETE");
+    if (acceptOp("*")) {
+    } else if (isNameToken() && isOp(QStringLiteral("."), 1) && isOp(QStringLiteral("*"), 2)) {
+        p_ += 3;
+    } else if (isNameToken() && isKw("FROM", 1)) {
+        ++p_;
+    }
+    expectKw("FROM");
+    QString sql = QStringLiteral("DELETE FROM ") + quoteName(name());
+    if (isKw("INNER") || isKw("LEFT") || isKw("RIGHT") || isKw("JOIN") || isOp(QStringLiteral(",")))
+        rt::Raise(3086, QStringLiteral("Impossible de supprimer dans les tables spécifiées (suppression à travers une jointure non prise en charge)."));
+    if (acceptKw("WHERE"))
+        sql += QStringLiteral(" WHERE ") + parseOr().sql;
+    tr.statements << sql;
+    return tr;
+}
+
+QString Parser::columnDef(QStringList* triggers, const QString& table, bool inAlter)
+{
+    const QString col = name();
+    if (peek().kind != T::Name)
+        syntaxError(src_, peek().pos);
+    const QString typeName = next().text;
+    int size = 0;
+    if (acceptOp("(")) {
+        if (peek().kind != T::Number)
+            syntaxError(src_, peek().pos);
+        size = next().text.toInt();
+        if (acceptOp(",")) {
+            if (peek().kind != T::Number)
+                syntaxError(src_, peek().pos);
+            next();
+        }
+        expectOp(")");
+    }
+    const ColumnType ct = columnType(typeName, size);
+    QString constraints;
+    bool primary = false;
+    for (;;) {
+        if (acceptKw("NOT")) {
+            expectKw("NULL");
+            constraints += QStringLiteral(" NOT NULL");
+        } else if (acceptKw("NULL")) {
+        } else if (isKw("PRIMARY")) {
+            ++p_;
+            expectKw("KEY");
+            constraints += QStringLiteral(" PRIMARY KEY");
+            primary = true;
+        } else if (acceptKw("UNIQUE")) {
+            constraints += QStringLiteral(" UNIQUE");
+        } else if (acceptKw("CONSTRAINT")) {
+            const QString cname = name();
+            if (isKw("PRIMARY")) {
+                ++p_;
+                expectKw("KEY");
+                constraints += QStringLiteral(" CONSTRAINT %1 PRIMARY KEY").arg(quoteName(cname));
+                primary = true;
+            } else if (acceptKw("UNIQUE")) {
+                constraints += QStringLiteral(" CONSTRAINT %1 UNIQUE").arg(quoteName(cname));
+            } else if (acceptKw("NOT")) {
+                expectKw("NULL");
+                constraints += QStringLiteral(" CONSTRAINT %1 NOT NULL").arg(quoteName(cname));
+            } else if (isKw("REFERENCES")) {
+                ++p_;
+                name();
+                if (acceptOp("(")) {
+                    name();
+                    expectOp(")");
+                }
+            } else {
+                syntaxError(src_, peek().pos);
+            }
+        } else if (isKw("REFERENCES")) {
+            ++p_;
+            name();
+            if (acceptOp("(")) {
+                name();
+                expectOp(")");
+            }
+        } else if (isKw("DEFAULT")) {
+            ++p_;
+            Expr d = parseUnary();
+            constraints += QStringLiteral(" DEFAULT ") + (d.kind == Expr::Literal ? d.sql : QStringLiteral("(") + d.sql + QStringLiteral(")"));
+        } else if (isKw("WITH") && (isKw("COMP", 1) || isKw("COMPRESSION", 1))) {
+            p_ += 2;
+        } else {
+            break;
+        }
+    }
+    if (ct.counter) {
+        if (primary) {
+            QString c = constraints;
+            c.replace(QStringLiteral(" PRIMARY KEY"), QStringLiteral(" PRIMARY KEY AUTOINCREMENT"));
+            return quoteName(col) + QStringLiteral(" INTEGER") + c;
+        }
+        if (triggers && !inAlter)
+            triggers->append(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 WHEN NEW.%3 IS NULL BEGIN "
+                                             "UPDATE %2 SET %3 = (SELECT IFNULL(MAX(%3), 0) + 1 FROM %2) WHERE rowid = NEW.rowid; END")
+                                 .arg(quoteName(QStringLiteral("jet_counter_%1_%2").arg(table, col)), quoteName(table), quoteName(col)));
+    }
+    return quoteName(col) + QLatin1Char(' ') + ct.decl + constraints;
+}
+
+Translation Parser::createStatement()
+{
+    Translation tr;
+    tr.kind = Translation::Ddl;
+    expectKw("CREATE");
+    if (acceptKw("TABLE")) {
+        const QString table = name();
+        expectOp("(");
+        QStringList defs, triggers;
+        struct Pending {
+            QString sql;
+        };
+        // Columns first; a single COUNTER column named by the table's
+        // primary key becomes SQLite's own auto-increment key.
+        QStringList pkCols;
+        QString pkName;
+        QStringList colDefs;
+        QStringList colNames;
+        QStringList colTypes;
+        std::vector<std::pair<size_t, size_t>> colTokens;
+        do {
+            if (isKw("CONSTRAINT") || isKw("PRIMARY") || isKw("UNIQUE") || isKw("FOREIGN")) {
+                QString cname;
+                if (acceptKw("CONSTRAINT"))
+                    cname = name();
+                if (acceptKw("PRIMARY")) {
+                    expectKw("KEY");
+                    expectOp("(");
+                    do {
+                        pkCols << name();
+                        acceptKw("ASC");
+                        acceptKw("DESC");
+                    } while (acceptOp(","));
+                    expectOp(")");
+                    pkName = cname.isEmpty() ? QStringLiteral("PrimaryKey") : cname;
+                } else if (acceptKw("UNIQUE")) {
+                    expectOp("(");
+                    QStringList cols;
+                    do {
+                        cols << quoteName(name());
+                        acceptKw("ASC");
+                        acceptKw("DESC");
+                    } while (acceptOp(","));
+                    expectOp(")");
+                    defs << (cname.isEmpty() ? QString() : QStringLiteral("CONSTRAINT %1 ").arg(quoteName(cname)))
+                                + QStringLiteral("UNIQUE (") + cols.join(QStringLiteral(", ")) + QStringLiteral(")");
+                } else if (acceptKw("FOREIGN")) {
+                    // Relationships are the suite's business: not enforced here.
+                    expectKw("KEY");
+                    expectOp("(");
+                    do {
+                        name();
+                    } while (acceptOp(","));
+                    expectOp(")");
+                    expectKw("REFERENCES");
+                    name();
+                    if (acceptOp("(")) {
+                        do {
+                            name();
+                        } while (acceptOp(","));
+                        expectOp(")");
+                    }
+                } else {
+                    syntaxError(src_, peek().pos);
+                }
+            } else {
+                const size_t start = p_;
+                const QString colName = peek().text;
+                const QString typeName = peek(1).text;
+                colDefs << columnDef(&triggers, table, false);
+                colNames << colName;
+                colTypes << typeName;
+                colTokens.push_back({start, p_});
+            }
+        } while (acceptOp(","));
+        expectOp(")");
+        if (pkCols.size() == 1) {
+            for (int i = 0; i < colNames.size(); ++i) {
+                if (colNames[i].compare(pkCols[0], Qt::CaseInsensitive) == 0) {
+                    const ColumnType ct = columnType(colTypes[i], 0);
+                    if (ct.counter) {
+                        // Re-emit the column as the auto-increment key.
+                        QString& d = colDefs[i];
+                        d = quoteName(colNames[i]) + QStringLiteral(" INTEGER CONSTRAINT %1 PRIMARY KEY AUTOINCREMENT").arg(quoteName(pkName));
+                        triggers.removeIf([&](const QString& t) {
+                            return t.contains(quoteName(QStringLiteral("jet_counter_%1_%2").arg(table, colNames[i])));
+                        });
+                        pkCols.clear();
+                    }
+                }
+            }
+        }
+        QStringList all = colDefs;
+        if (!pkCols.isEmpty()) {
+            QStringList q;
+            for (const QString& c : pkCols)
+                q << quoteName(c);
+            all << QStringLiteral("CONSTRAINT %1 PRIMARY KEY (%2)").arg(quoteName(pkName), q.join(QStringLiteral(", ")));
+        }
+        all << defs;
+        tr.statements << QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteName(table), all.join(QStringLiteral(", ")));
+        tr.statements << triggers;
+        return tr;
+    }
+    bool unique = acceptKw("UNIQUE");
+    expectKw("INDEX");
+    const QString index = name();
+    expectKw("ON");
+    const QString table = name();
+    expectOp("(");
+    QStringList cols;
+    do {
+        QString c = quoteName(name());
+        if (acceptKw("DESC"))
+            c += QStringLiteral(" DESC");
+        else
+            acceptKw("ASC");
+        cols << c;
+    } while (acceptOp(","));
+    expectOp(")");
+    if (acceptKw("WITH")) {
+        do {
+            if (acceptKw("PRIMARY")) {
+                unique = true;
+            } else if (acceptKw("DISALLOW") || acceptKw("IGNORE")) {
+                expectKw("NULL");
+            } else {
+                syntaxError(src_, peek().pos);
+            }
+        } while (!isOp(QStringLiteral(";")) && peek().kind != T::End);
+    }
+    tr.statements << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                         .arg(unique ? QStringLiteral("UNIQUE ") : QString(), quoteName(index), quoteName(table), cols.join(QStringLiteral(", ")));
+    return tr;
+}
+
+Translation Parser::dropStatement()
+{
+    Translation tr;
+    tr.kind = Translation::Ddl;
+    expectKw("DROP");
+    if (acceptKw("TABLE")) {
+        tr.statements << QStringLiteral("DROP TABLE ") + quoteName(name());
+        return tr;
+    }
+    expectKw("INDEX");
+    const QString index = name();
+    if (acceptKw("ON"))
+        name();
+    tr.statements << QStringLiteral("DROP INDEX ") + quoteName(index);
+    return tr;
+}
+
+Translation Parser::alterStatement()
+{
+    Translation tr;
+    tr.kind = Translation::Ddl;
+    expectKw("ALTER");
+    expectKw("TABLE");
+    const QString table = name();
+    if (acceptKw("ADD")) {
+        if (isKw("CONSTRAINT") || isKw("PRIMARY"))
+            rt::Raise(3075, QStringLiteral("ALTER TABLE ... ADD CONSTRAINT n'est pas pris en charge."));
+        acceptKw("COLUMN");
+        tr.statements << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoteName(table), columnDef(nullptr, table, true));
+        return tr;
+    }
+    if (acceptKw("DROP")) {
+        if (isKw("CONSTRAINT"))
+            rt::Raise(3075, QStringLiteral("ALTER TABLE ... DROP CONSTRAINT n'est pas pris en charge."));
+        acceptKw("COLUMN");
+        tr.statements << QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(quoteName(table), quoteName(name()));
+        return tr;
+    }
+    rt::Raise(3075, QStringLiteral("Cette forme de ALTER TABLE n'est pas prise en charge."));
+}
+
+Translation Parser::statement()
+{
+    Translation tr;
+    while (isOp(QStringLiteral("(")) && isKw("SELECT", 1)) {
+        // "(SELECT ...)" alone: read the inner statement.
+        ++p_;
+        Translation inner;
+        top_ = &inner;
+        inner.kind = Translation::Select;
+        inner.statements << selectStatement();
+        expectOp(")");
+        expectEnd();
+        return inner;
+    }
+    if (isKw("SELECT")) {
+        tr.kind = Translation::Select;
+        top_ = &tr;
+        tr.statements << selectStatement();
+    } else if (isKw("INSERT")) {
+        tr = insertStatement();
+    } else if (isKw("UPDATE")) {
+        tr = updateStatement();
+    } else if (isKw("DELETE")) {
+        tr = deleteStatement();
+    } else if (isKw("CREATE")) {
+        tr = createStatement();
+    } else if (isKw("DROP")) {
+        tr = dropStatement();
+    } else if (isKw("ALTER")) {
+        tr = alterStatement();
+    } else {
+        syntaxError(src_, peek().pos, 3129);
+    }
+    expectEnd();
+    return tr;
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ public
+
+QString quoteName(const QString& name)
+{
+    QString q = name;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+QString quoteText(const QString& text)
+{
+    QString q = text;
+    q.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + q + QLatin1Char('\'');
+}
+
+QString literalOf(const rt::Variant& v)
+{
+    switch (v.type()) {
+    case rt::VarType::Empty:
+    case rt::VarType::Null:
+        return QStringLiteral("NULL");
+    case rt::VarType::Integer:
+    case rt::VarType::Long:
+        return QString::number(v.toLong());
+    case rt::VarType::Double:
+        return QString::number(v.toDouble(), 'g', 17);
+    case rt::VarType::Boolean:
+        return v.toBool() ? QStringLiteral("-1") : QStringLiteral("0");
+    case rt::VarType::Date:
+        return quoteText(QString::fromLatin1(canonicalDate(v.toDateSerial())));
+    case rt::VarType::String:
+        return quoteText(v.toString());
+    }
+    return QStringLiteral("NULL");
+}
+
+Translation translate(const QString& jetSql)
+{
+    Parser p(jetSql);
+    return p.statement();
+}
+
+QString translateExpression(const QString& jetExpr)
+{
+    Parser p(jetExpr);
+    QString sql = p.expression().sql;
+    p.expectEnd();
+    return sql;
+}
+
+Criterion translateCriterion(const QString& jetExpr, const FieldResolver& resolve, const FieldIsText& isText)
+{
+    Parser p(jetExpr);
+    p.resolve = &resolve;
+    p.isText = &isText;
+    Expr e = p.expression();
+    p.expectEnd();
+    Criterion c;
+    c.sql = e.sql;
+    c.params = p.params;
+    auto termOf = [](const Expr& t) {
+        CriterionTerm term;
+        if (t.kind == Expr::Compare && t.op == QLatin1String("=")) {
+            const Expr& l = t.kids[0];
+            const Expr& r = t.kids[1];
+            if (l.kind == Expr::Column && r.kind == Expr::Literal) {
+                term.field = l.field;
+                term.value = r.value;
+            } else if (r.kind == Expr::Column && l.kind == Expr::Literal) {
+                term.field = r.field;
+                term.value = l.value;
+            }
+        }
+        return term;
+    };
+    if (e.kind == Expr::And)
+        for (const Expr& t : e.kids)
+            c.terms.push_back(termOf(t));
+    else
+        c.terms.push_back(termOf(e));
+    return c;
+}
+
+ColumnType columnType(const QString& jetTypeName, int size)
+{
+    const QString t = jetTypeName.toUpper();
+    auto text = [&](int n) {
+        if (n <= 0)
+            n = 255;
+        if (n > 255)
+            return ColumnType{QStringLiteral("LONGTEXT COLLATE JETTEXT"), dbMemo, 0};
+        return ColumnType{QStringLiteral("TEXT(%1) COLLATE JETTEXT").arg(n), dbText, n};
+    };
+    if (t == QLatin1String("TEXT") || t == QLatin1String("VARCHAR") || t == QLatin1String("CHAR") || t == QLatin1String("CHARACTER")
+        || t == QLatin1String("STRING") || t == QLatin1String("ALPHANUMERIC") || t == QLatin1String("NVARCHAR")
+        || t == QLatin1String("NCHAR") || t == QLatin1String("VARCHAR2"))
+        return text(size);
+    if (t == QLatin1String("MEMO") || t == QLatin1String("LONGTEXT") || t == QLatin1String("LONGCHAR") || t == QLatin1String("NOTE")
+        || t == QLatin1String("NTEXT"))
+        return {QStringLiteral("LONGTEXT COLLATE JETTEXT"), dbMemo, 0};
+    if (t == QLatin1String("BIT") || t == QLatin1String("YESNO") || t == QLatin1String("LOGICAL") || t == QLatin1String("LOGICAL1")
+        || t == QLatin1String("BOOLEAN"))
+        return {QStringLiteral("BIT"), dbBoolean, 1};
+    if (t == QLatin1String("BYTE") || t == QLatin1String("TINYINT") || t == QLatin1String("INTEGER1"))
+        return {QStringLiteral("TINYINT"), dbByte, 1};
+    if (t == QLatin1String("SHORT") || t == QLatin1String("SMALLINT") || t == QLatin1String("INTEGER2"))
+        return {QStringLiteral("SMALLINT"), dbInteger, 2};
+    if (t == QLatin1String("LONG") || t == QLatin1String("INT") || t == QLatin1String("INTEGER") || t == QLatin1String("INTEGER4"))
+        return {QStringLiteral("INTEGER"), dbLong, 4};
+    if (t == QLatin1String("COUNTER") || t == QLatin1String("AUTOINCREMENT") || t == QLatin1String("IDENTITY")) {
+        ColumnType c{QStringLiteral("INTEGER"), dbLong, 4};
+        c.counter = true;
+        return c;
+    }
+    if (t == QLatin1String("SINGLE") || t == QLatin1String("REAL") || t == QLatin1String("FLOAT4") || t == QLatin1String("IEEESINGLE"))
+        return {QStringLiteral("REAL"), dbSingle, 4};
+    if (t == QLatin1String("DOUBLE") || t == QLatin1String("FLOAT") || t == QLatin1String("FLOAT8") || t == QLatin1String("IEEEDOUBLE")
+        || t == QLatin1String("NUMBER") || t == QLatin1String("NUMERIC") || t == QLatin1String("DECIMAL") || t == QLatin1String("DEC"))
+        return {QStringLiteral("DOUBLE"), dbDouble, 8};
+    if (t == QLatin1String("CURRENCY") || t == QLatin1String("MONEY"))
+        return {QStringLiteral("CURRENCY"), dbCurrency, 8};
+    if (t == QLatin1String("DATETIME") || t == QLatin1String("DATE") || t == QLatin1String("TIME") || t == QLatin1String("TIMESTAMP"))
+        return {QStringLiteral("DATETIME"), dbDate, 8};
+    if (t == QLatin1String("GUID") || t == QLatin1String("UNIQUEIDENTIFIER"))
+        return text(38);
+    if (t == QLatin1String("BINARY") || t == QLatin1String("VARBINARY") || t == QLatin1String("LONGBINARY") || t == QLatin1String("GENERAL")
+        || t == QLatin1String("OLEOBJECT") || t == QLatin1String("IMAGE"))
+        return {QStringLiteral("BLOB"), 11, 0};
+    rt::Raise(3075, QStringLiteral("Type de données « %1 » inconnu dans la définition de table.").arg(jetTypeName));
+}
+
+ColumnType columnTypeFor(int daoType, int size)
+{
+    switch (daoType) {
+    case dbBoolean: return columnType(QStringLiteral("BIT"), 0);
+    case dbByte: return columnType(QStringLiteral("BYTE"), 0);
+    case dbInteger: return columnType(QStringLiteral("SHORT"), 0);
+    case dbLong: return columnType(QStringLiteral("LONG"), 0);
+    case dbCurrency: return columnType(QStringLiteral("CURRENCY"), 0);
+    case dbSingle: return columnType(QStringLiteral("SINGLE"), 0);
+    case dbDouble: return columnType(QStringLiteral("DOUBLE"), 0);
+    case dbDate: return columnType(QStringLiteral("DATETIME"), 0);
+    case dbText: return columnType(QStringLiteral("TEXT"), size);
+    case dbMemo: return columnType(QStringLiteral("MEMO"), 0);
+    default:
+        rt::Raise(3259, QStringLiteral("Type de données de champ non valide (%1).").arg(daoType));
+    }
+}
+
+DeclaredType declaredType(const char* decl)
+{
+    DeclaredType d;
+    if (!decl || !*decl)
+        return d;
+    const QString s = QString::fromUtf8(decl).trimmed().toUpper();
+    int i = 0;
+    while (i < s.size() && (s[i].isLetterOrNumber() || s[i] == QLatin1Char('_')))
+        ++i;
+    const QString word = s.left(i);
+    int size = 0;
+    const int open = s.indexOf(QLatin1Char('('));
+    if (open >= 0) {
+        const int close = s.indexOf(QLatin1Char(')'), open);
+        size = s.mid(open + 1, close - open - 1).section(QLatin1Char(','), 0, 0).trimmed().toInt();
+    }
+    auto is = [&](std::initializer_list<const char*> names) {
+        for (const char* n : names)
+            if (word == QLatin1String(n))
+                return true;
+        return false;
+    };
+    if (is({"TEXT", "VARCHAR", "CHAR", "CHARACTER", "NVARCHAR", "NCHAR", "STRING", "VARCHAR2", "ALPHANUMERIC"})) {
+        d.daoType = dbText;
+        d.size = size > 0 ? size : 255;
+    } else if (is({"MEMO", "LONGTEXT", "LONGCHAR", "NOTE", "NTEXT", "CLOB"})) {
+        d.daoType = dbMemo;
+    } else if (is({"BIT", "YESNO", "BOOLEAN", "BOOL", "LOGICAL", "LOGICAL1"})) {
+        d.daoType = dbBoolean;
+        d.size = 1;
+    } else if (is({"TINYINT", "BYTE", "INTEGER1"})) {
+        d.daoType = dbByte;
+        d.size = 1;
+    } else if (is({"SMALLINT", "SHORT", "INTEGER2"})) {
+        d.daoType = dbInteger;
+        d.size = 2;
+    } else if (is({"INTEGER", "INT", "LONG", "COUNTER", "BIGINT", "INTEGER4", "AUTOINCREMENT", "MEDIUMINT"})) {
+        d.daoType = dbLong;
+        d.size = 4;
+    } else if (is({"REAL", "SINGLE", "FLOAT4", "IEEESINGLE"})) {
+        d.daoType = dbSingle;
+        d.size = 4;
+    } else if (is({"DOUBLE", "FLOAT", "FLOAT8", "NUMERIC", "DECIMAL", "NUMBER", "IEEEDOUBLE"})) {
+        d.daoType = dbDouble;
+        d.size = 8;
+    } else if (is({"CURRENCY", "MONEY"})) {
+        d.daoType = dbCurrency;
+        d.size = 8;
+    } else if (is({"DATETIME", "DATE", "TIME", "TIMESTAMP"})) {
+        d.daoType = dbDate;
+        d.size = 8;
+    } else if (s.contains(QLatin1String("INT"))) {
+        d.daoType = dbLong;
+        d.size = 4;
+    } else if (s.contains(QLatin1String("CHAR")) || s.contains(QLatin1String("TEXT")) || s.contains(QLatin1String("CLOB"))) {
+        d.daoType = dbText;
+        d.size = size > 0 ? size : 255;
+    } else if (s.contains(QLatin1String("REAL")) || s.contains(QLatin1String("FLOA")) || s.contains(QLatin1String("DOUB"))) {
+        d.daoType = dbDouble;
+        d.size = 8;
+    } else if (s.contains(QLatin1String("BLOB"))) {
+        d.daoType = 11;
+    } else {
+        d.daoType = dbDouble;
+        d.size = 8;
+    }
+    return d;
+}
+
+} // namespace dao::jet

@@ -1,0 +1,1390 @@
+#include "platform/dao/recordset_impl.h"
+
+#include "platform/dao/jet_functions.h"
+#include "platform/runtime/errors.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace dao::detail {
+
+using jet::quoteName;
+
+// ------------------------------------------------------------------ fields
+
+QString RsField::Name() const { return rs_->col(i_).name; }
+int RsField::Type() const { return rs_->typeOf(i_); }
+int RsField::Size() const
+{
+    const ColInfo& c = rs_->col(i_);
+    if (c.daoType != 0)
+        return c.size;
+    switch (rs_->typeOf(i_)) {
+    case dbText: return 255;
+    case dbBoolean: return 1;
+    case dbInteger: return 2;
+    case dbLong: return 4;
+    case dbMemo: return 0;
+    default: return 8;
+    }
+}
+Variant RsField::Value() const { return rs_->value(i_); }
+void RsField::setValue(const Variant& v) { rs_->assign(i_, v); }
+void RsField::setType(int) { fail(3219); }
+void RsField::setSize(int) { fail(3219); }
+bool RsField::AllowZeroLength() const
+{
+    const int t = rs_->typeOf(i_);
+    return t == dbText || t == dbMemo;
+}
+void RsField::setAllowZeroLength(bool) { fail(3219); }
+QString RsField::DefaultValue() const
+{
+    QString d = rs_->col(i_).defaultSql;
+    if (d.startsWith(QLatin1Char('\'')) && d.endsWith(QLatin1Char('\'')) && d.size() >= 2)
+        return QLatin1Char('"') + d.mid(1, d.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'")) + QLatin1Char('"');
+    return d;
+}
+void RsField::setDefaultValue(const QString&) { fail(3219); }
+
+void RsFields::reset(int count)
+{
+    fields_.clear();
+    for (int i = 0; i < count; ++i)
+        fields_.push_back(std::make_unique<RsField>(rs_, i));
+}
+
+Field& RsFields::operator[](int index)
+{
+    rs_->checkOpen();
+    if (index < 0 || index >= int(fields_.size()))
+        throw rt::RuntimeError(3265, daoErrorText(3265), QString::number(index));
+    return *fields_[size_t(index)];
+}
+
+Field& RsFields::operator[](const QString& name)
+{
+    rs_->checkOpen();
+    const int i = rs_->fieldIndex(name);
+    if (i < 0)
+        throw rt::RuntimeError(3265, daoErrorText(3265), name);
+    return *fields_[size_t(i)];
+}
+
+bool RsFields::Contains(const QString& name) const { return rs_->fieldIndex(name) >= 0; }
+
+void RsFields::Append(const FieldPtr&) { fail(3219); }
+
+// ------------------------------------------------------------ common part
+
+RecordsetBase::RecordsetBase(std::shared_ptr<DbCore> core, bool updatable) : core_(std::move(core)), updatable_(updatable) {}
+
+RecordsetBase::~RecordsetBase() { finalizeWriteCache(); }
+
+void RecordsetBase::finalizeWriteCache()
+{
+    for (sqlite3_stmt* s : std::as_const(writeCache_))
+        sqlite3_finalize(s);
+    writeCache_.clear();
+}
+
+void RecordsetBase::checkOpen() const
+{
+    if (closed_ || core_->closed)
+        fail(3420);
+}
+
+void RecordsetBase::buildFieldIndex()
+{
+    nameIndex_.clear();
+    for (int i = int(cols_.size()) - 1; i >= 0; --i)
+        nameIndex_.insert(cols_[size_t(i)].name.toCaseFolded(), i);
+}
+
+int RecordsetBase::fieldIndex(const QString& name) const
+{
+    auto it = nameIndex_.find(name.toCaseFolded());
+    if (it != nameIndex_.end())
+        return *it;
+    // "table.field": the field of that base table, else any of that name.
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot > 0) {
+        QString table = name.left(dot), field = name.mid(dot + 1);
+        auto strip = [](QString s) {
+            if (s.startsWith(QLatin1Char('[')) && s.endsWith(QLatin1Char(']')))
+                s = s.mid(1, s.size() - 2);
+            return s;
+        };
+        table = strip(table);
+        field = strip(field);
+        for (size_t i = 0; i < cols_.size(); ++i) {
+            const ColInfo& c = cols_[i];
+            if (c.base >= 0 && c.baseColumn.compare(field, Qt::CaseInsensitive) == 0
+                && bases_[size_t(c.base)].table.compare(table, Qt::CaseInsensitive) == 0)
+                return int(i);
+        }
+        auto it2 = nameIndex_.find(field.toCaseFolded());
+        if (it2 != nameIndex_.end())
+            return *it2;
+    }
+    if (name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')))
+        return fieldIndex(name.mid(1, name.size() - 2));
+    return -1;
+}
+
+void RecordsetBase::requireCurrent() const
+{
+    checkOpen();
+    if (!hasCurrent())
+        fail(3021);
+}
+
+Variant RecordsetBase::value(int i) const
+{
+    checkOpen();
+    if (editMode_ != dbEditNone)
+        return buf_[size_t(i)];
+    requireCurrent();
+    return currentValue(i);
+}
+
+int RecordsetBase::typeOf(int i) const
+{
+    const ColInfo& c = cols_[size_t(i)];
+    if (c.daoType != 0)
+        return c.daoType;
+    // An expression: the kind of its values.
+    Variant v;
+    if (editMode_ != dbEditNone)
+        v = buf_[size_t(i)];
+    else if (hasCurrent())
+        v = currentValue(i);
+    switch (v.type()) {
+    case rt::VarType::Date: return dbDate;
+    case rt::VarType::Double: return dbDouble;
+    case rt::VarType::Long: return dbLong;
+    case rt::VarType::Integer: return dbInteger;
+    case rt::VarType::Boolean: return dbBoolean;
+    default: return dbText;
+    }
+}
+
+void RecordsetBase::assign(int i, const Variant& v)
+{
+    checkOpen();
+    if (editMode_ == dbEditNone)
+        fail(3020);
+    const ColInfo& c = cols_[size_t(i)];
+    if (c.base < 0)
+        fail(3113, QStringLiteral("Impossible de mettre à jour le champ « %1 » ; il n'est pas modifiable.").arg(c.name));
+    buf_[size_t(i)] = convertForColumn(v, c.daoType, c.size, c.name);
+    dirty_[size_t(i)] = 1;
+}
+
+std::vector<Variant> RecordsetBase::defaults()
+{
+    if (!defaultsRead_) {
+        defaults_.assign(cols_.size(), Variant::Null());
+        for (size_t i = 0; i < cols_.size(); ++i) {
+            const ColInfo& c = cols_[i];
+            if (c.base < 0 || c.defaultSql.isEmpty())
+                continue;
+            try {
+                Stmt s(core_->db, QStringLiteral("SELECT ") + c.defaultSql, core_->name);
+                if (s.step())
+                    defaults_[i] = readValue(s.get(), 0, c.daoType);
+            } catch (const rt::RuntimeError&) {
+                // A default the engine cannot evaluate alone (it applies it on insert).
+            }
+        }
+        defaultsRead_ = true;
+    }
+    return defaults_;
+}
+
+void RecordsetBase::AddNew()
+{
+    checkOpen();
+    if (!updatable_)
+        fail(3027);
+    buf_ = defaults();
+    dirty_.assign(cols_.size(), 0);
+    editMode_ = dbEditAdd;
+}
+
+void RecordsetBase::Edit()
+{
+    checkOpen();
+    if (!updatable_)
+        fail(3027);
+    requireCurrent();
+    buf_.resize(cols_.size());
+    for (size_t i = 0; i < cols_.size(); ++i)
+        buf_[i] = currentValue(int(i));
+    dirty_.assign(cols_.size(), 0);
+    editMode_ = dbEditInProgress;
+}
+
+void RecordsetBase::CancelUpdate()
+{
+    checkOpen();
+    if (editMode_ == dbEditNone)
+        fail(3020);
+    editMode_ = dbEditNone;
+}
+
+QByteArray RecordsetBase::LastModified()
+{
+    checkOpen();
+    if (lastModified_.isEmpty())
+        fail(3021);
+    return lastModified_;
+}
+
+sqlite3_stmt* RecordsetBase::writeStatement(const QString& sql)
+{
+    auto it = writeCache_.find(sql);
+    if (it != writeCache_.end()) {
+        sqlite3_reset(*it);
+        sqlite3_clear_bindings(*it);
+        return *it;
+    }
+    sqlite3_stmt* s = nullptr;
+    const QByteArray u = sql.toUtf8();
+    const int rc = sqlite3_prepare_v3(core_->db, u.constData(), int(u.size()), SQLITE_PREPARE_PERSISTENT, &s, nullptr);
+    if (rc != SQLITE_OK)
+        raiseSqlite(core_->db, rc, core_->name);
+    writeCache_.insert(sql, s);
+    return s;
+}
+
+namespace {
+
+// Steps a cached statement once and leaves it reset.
+bool stepCached(sqlite3* db, sqlite3_stmt* s, const QString& file)
+{
+    const int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    sqlite3_reset(s);
+    raiseSqlite(db, rc, file);
+}
+
+} // namespace
+
+std::vector<Variant> RecordsetBase::readBase(int base, qint64 rowid, std::vector<Variant> values)
+{
+    QStringList cols;
+    std::vector<int> idx;
+    for (size_t i = 0; i < cols_.size(); ++i)
+        if (cols_[i].base == base) {
+            cols << quoteName(cols_[i].baseColumn);
+            idx.push_back(int(i));
+        }
+    if (idx.empty())
+        return values;
+    sqlite3_stmt* s = writeStatement(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1")
+                                         .arg(cols.join(QStringLiteral(", ")), quoteName(bases_[size_t(base)].table)));
+    sqlite3_bind_int64(s, 1, rowid);
+    if (stepCached(core_->db, s, core_->name))
+        for (size_t k = 0; k < idx.size(); ++k)
+            values[size_t(idx[k])] = readValue(s, int(k), cols_[size_t(idx[k])].daoType);
+    sqlite3_reset(s);
+    return values;
+}
+
+void RecordsetBase::Update()
+{
+    checkOpen();
+    if (editMode_ == dbEditNone)
+        fail(3020);
+    const bool adding = editMode_ == dbEditAdd;
+    std::vector<std::vector<int>> perBase(bases_.size());
+    for (size_t i = 0; i < cols_.size(); ++i)
+        if (dirty_[i] && cols_[i].base >= 0)
+            perBase[size_t(cols_[i].base)].push_back(int(i));
+    std::vector<int> touched;
+    for (size_t b = 0; b < bases_.size(); ++b)
+        if (!perBase[b].empty())
+            touched.push_back(int(b));
+    if (adding && touched.empty() && !bases_.empty())
+        touched.push_back(0);
+    std::vector<std::optional<qint64>> rowids(bases_.size());
+    if (!adding)
+        for (size_t b = 0; b < bases_.size(); ++b)
+            rowids[b] = currentRowid(int(b));
+
+    const bool guard = touched.size() > 1 && core_->transDepth == 0;
+    if (guard)
+        core_->exec(QStringLiteral("SAVEPOINT jet_update"));
+    try {
+        for (int b : touched) {
+            const BaseTable& bt = bases_[size_t(b)];
+            const std::vector<int>& cs = perBase[size_t(b)];
+            if (adding) {
+                QString sql;
+                if (cs.empty()) {
+                    sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteName(bt.table));
+                } else {
+                    QStringList names, marks;
+                    for (size_t k = 0; k < cs.size(); ++k) {
+                        names << quoteName(cols_[size_t(cs[k])].baseColumn);
+                        marks << QStringLiteral("?%1").arg(k + 1);
+                    }
+                    sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                              .arg(quoteName(bt.table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+                }
+                sqlite3_stmt* s = writeStatement(sql);
+                for (size_t k = 0; k < cs.size(); ++k)
+                    bindValue(s, int(k) + 1, buf_[size_t(cs[k])]);
+                stepCached(core_->db, s, core_->name);
+                sqlite3_reset(s);
+                rowids[size_t(b)] = sqlite3_last_insert_rowid(core_->db);
+            } else {
+                if (!rowids[size_t(b)])
+                    fail(3027, QStringLiteral("Impossible de mettre à jour : l'enregistrement de la table « %1 » n'existe pas pour cette ligne.").arg(bt.table));
+                QStringList sets;
+                for (size_t k = 0; k < cs.size(); ++k)
+                    sets << QStringLiteral("%1 = ?%2").arg(quoteName(cols_[size_t(cs[k])].baseColumn)).arg(k + 1);
+                sqlite3_stmt* s = writeStatement(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
+                                                     .arg(quoteName(bt.table), sets.join(QStringLiteral(", ")))
+                                                     .arg(cs.size() + 1));
+                for (size_t k = 0; k < cs.size(); ++k)
+                    bindValue(s, int(k) + 1, buf_[size_t(cs[k])]);
+                sqlite3_bind_int64(s, int(cs.size()) + 1, *rowids[size_t(b)]);
+                stepCached(core_->db, s, core_->name);
+                sqlite3_reset(s);
+                if (sqlite3_changes(core_->db) == 0)
+                    fail(3167);
+            }
+        }
+        if (guard)
+            core_->exec(QStringLiteral("RELEASE jet_update"));
+    } catch (...) {
+        if (guard) {
+            sqlite3_exec(core_->db, "ROLLBACK TO jet_update", nullptr, nullptr, nullptr);
+            sqlite3_exec(core_->db, "RELEASE jet_update", nullptr, nullptr, nullptr);
+        }
+        throw; // the edit stays pending, as the engine leaves it
+    }
+    std::vector<Variant> values = buf_;
+    for (size_t b = 0; b < bases_.size(); ++b)
+        if (rowids[b])
+            values = readBase(int(b), *rowids[b], std::move(values));
+    editMode_ = dbEditNone;
+    rowWritten(adding, rowids, values);
+}
+
+// -------------------------------------------------------------- table type
+
+TableRecordset::TableRecordset(std::shared_ptr<DbCore> core, const TableSchema& schema, bool updatable)
+    : RecordsetBase(std::move(core), updatable), schema_(schema)
+{
+    bases_.push_back({schema_.name, -1});
+    for (const ColumnDef& c : schema_.columns) {
+        ColInfo ci;
+        ci.name = c.name;
+        ci.daoType = c.type.daoType;
+        ci.size = c.type.size;
+        ci.base = 0;
+        ci.baseColumn = c.name;
+        ci.notNull = c.notNull;
+        ci.defaultSql = c.defaultSql;
+        cols_.push_back(ci);
+    }
+    fields_.reset(int(cols_.size()));
+    buildFieldIndex();
+    if (!load(QString(), false, false)) {
+        bof_ = eof_ = true;
+        has_ = false;
+    }
+}
+
+QString TableRecordset::selectList() const
+{
+    QStringList l{QStringLiteral("rowid")};
+    for (const ColumnDef& c : schema_.columns)
+        l << quoteName(c.name);
+    return l.join(QStringLiteral(", "));
+}
+
+QString TableRecordset::orderBy(bool descending) const
+{
+    const QString dir = descending ? QStringLiteral(" DESC") : QString();
+    QStringList l;
+    for (int c : order_)
+        l << quoteName(schema_.columns[size_t(c)].name) + dir;
+    l << QStringLiteral("rowid") + dir;
+    return l.join(QStringLiteral(", "));
+}
+
+QString TableRecordset::keyTuple() const
+{
+    QStringList l;
+    for (int c : order_)
+        l << quoteName(schema_.columns[size_t(c)].name);
+    l << QStringLiteral("rowid");
+    return QStringLiteral("(") + l.join(QStringLiteral(", ")) + QStringLiteral(")");
+}
+
+void TableRecordset::bindCurrentKey(sqlite3_stmt* s, int first) const
+{
+    int k = first;
+    for (int c : order_)
+        bindValue(s, k++, vals_[size_t(c)]);
+    sqlite3_bind_int64(s, k, rid_);
+}
+
+bool TableRecordset::load(const QString& where, bool descending, bool bindKey, const std::vector<Variant>& extra)
+{
+    const QString sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT 1")
+                            .arg(selectList(), quoteName(schema_.name),
+                                 where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where, orderBy(descending));
+    sqlite3_stmt* s = writeStatement(sql);
+    int next = 1;
+    if (bindKey) {
+        bindCurrentKey(s, 1);
+        next = int(order_.size()) + 2;
+    }
+    for (const Variant& v : extra)
+        bindValue(s, next++, v);
+    const bool row = stepCached(core_->db, s, core_->name);
+    if (row) {
+        rid_ = sqlite3_column_int64(s, 0);
+        vals_.resize(cols_.size());
+        for (size_t i = 0; i < cols_.size(); ++i)
+            vals_[i] = readValue(s, int(i) + 1, cols_[i].daoType);
+        has_ = true;
+        deleted_ = false;
+        bof_ = eof_ = false;
+    }
+    sqlite3_reset(s);
+    return row;
+}
+
+void TableRecordset::requireCurrent() const
+{
+    checkOpen();
+    if (deleted_)
+        fail(3167);
+    if (!has_)
+        fail(3021);
+}
+
+static QString placeholders(int first, int count)
+{
+    QStringList l;
+    for (int i = 0; i < count; ++i)
+        l << QStringLiteral("?%1").arg(first + i);
+    return l.join(QStringLiteral(", "));
+}
+
+void TableRecordset::MoveFirst()
+{
+    checkOpen();
+    dropEdit();
+    if (!load(QString(), false, false)) {
+        has_ = deleted_ = false;
+        bof_ = eof_ = true;
+        fail(3021);
+    }
+}
+
+void TableRecordset::MoveLast()
+{
+    checkOpen();
+    dropEdit();
+    if (!load(QString(), true, false)) {
+        has_ = deleted_ = false;
+        bof_ = eof_ = true;
+        fail(3021);
+    }
+}
+
+void TableRecordset::MoveNext()
+{
+    checkOpen();
+    dropEdit();
+    if (eof_)
+        fail(3021);
+    const int n = int(order_.size()) + 1;
+    const bool found = has_ ? load(keyTuple() + QStringLiteral(" > (") + placeholders(1, n) + QStringLiteral(")"), false, true)
+                            : load(QString(), false, false);
+    if (!found) {
+        has_ = deleted_ = false;
+        eof_ = true;
+        bof_ = false;
+    }
+}
+
+void TableRecordset::MovePrevious()
+{
+    checkOpen();
+    dropEdit();
+    if (bof_)
+        fail(3021);
+    const int n = int(order_.size()) + 1;
+    const bool found = has_ ? load(keyTuple() + QStringLiteral(" < (") + placeholders(1, n) + QStringLiteral(")"), true, true)
+                            : load(QString(), true, false);
+    if (!found) {
+        has_ = deleted_ = false;
+        bof_ = true;
+        eof_ = false;
+    }
+}
+
+long TableRecordset::RecordCount()
+{
+    checkOpen();
+    Stmt s(core_->db, QStringLiteral("SELECT count(*) FROM %1").arg(quoteName(schema_.name)), core_->name);
+    s.step();
+    return long(sqlite3_column_int64(s.get(), 0));
+}
+
+long TableRecordset::AbsolutePosition()
+{
+    checkOpen();
+    if (!hasCurrent())
+        return -1;
+    Stmt s(core_->db,
+           QStringLiteral("SELECT count(*) FROM %1 WHERE %2 < (%3)")
+               .arg(quoteName(schema_.name), keyTuple(), placeholders(1, int(order_.size()) + 1)),
+           core_->name);
+    bindCurrentKey(s.get(), 1);
+    s.step();
+    return long(sqlite3_column_int64(s.get(), 0));
+}
+
+void TableRecordset::setAbsolutePosition(long pos)
+{
+    checkOpen();
+    dropEdit();
+    if (pos < 0)
+        fail(3001);
+    Stmt s(core_->db,
+           QStringLiteral("SELECT rowid FROM %1 ORDER BY %2 LIMIT 1 OFFSET %3").arg(quoteName(schema_.name), orderBy(false)).arg(pos),
+           core_->name);
+    if (!s.step())
+        fail(3001);
+    const qint64 rid = sqlite3_column_int64(s.get(), 0);
+    s.finalize();
+    if (!load(QStringLiteral("rowid = ?1"), false, false, {Variant(int64_t(rid))}))
+        fail(3001);
+}
+
+QByteArray TableRecordset::Bookmark()
+{
+    requireCurrent();
+    return QByteArray::number(rid_);
+}
+
+void TableRecordset::setBookmark(const QByteArray& bookmark)
+{
+    checkOpen();
+    dropEdit();
+    bool ok = false;
+    const qint64 rid = bookmark.toLongLong(&ok);
+    if (!ok || !load(QStringLiteral("rowid = ?1"), false, false, {Variant(int64_t(rid))}))
+        fail(3159);
+}
+
+void TableRecordset::setIndex(const QString& name)
+{
+    checkOpen();
+    dropEdit();
+    if (name.isEmpty()) {
+        index_.clear();
+        order_.clear();
+    } else if (name.compare(QLatin1String("PrimaryKey"), Qt::CaseInsensitive) == 0 && !schema_.primaryKey.empty()) {
+        index_ = QStringLiteral("PrimaryKey");
+        order_ = schema_.primaryKey;
+    } else {
+        std::vector<int> cols;
+        QString found;
+        Stmt list(core_->db, QStringLiteral("PRAGMA index_list(%1)").arg(quoteName(schema_.name)), core_->name);
+        while (list.step()) {
+            const QString idx = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(list.get(), 1)));
+            if (idx.compare(name, Qt::CaseInsensitive) == 0)
+                found = idx;
+        }
+        if (found.isEmpty())
+            fail(3800, QStringLiteral("« %1 » n'est pas un index de cette table.").arg(name));
+        Stmt info(core_->db, QStringLiteral("PRAGMA index_info(%1)").arg(quoteName(found)), core_->name);
+        while (info.step()) {
+            const int cid = sqlite3_column_int(info.get(), 1);
+            if (cid >= 0)
+                cols.push_back(cid);
+        }
+        index_ = found;
+        order_ = cols;
+    }
+    if (!load(QString(), false, false)) {
+        has_ = deleted_ = false;
+        bof_ = eof_ = true;
+    }
+}
+
+void TableRecordset::Seek(const QString& op, const Variant& k1, const Variant& k2, const Variant& k3)
+{
+    checkOpen();
+    dropEdit();
+    if (index_.isEmpty())
+        fail(3019);
+    std::vector<Variant> keys;
+    for (const Variant* k : {&k1, &k2, &k3}) {
+        if (k->isEmpty())
+            break;
+        keys.push_back(*k);
+    }
+    if (keys.empty() || keys.size() > order_.size())
+        fail(3001);
+    const QString o = op.trimmed();
+    QStringList cols;
+    for (size_t i = 0; i < keys.size(); ++i)
+        cols << quoteName(schema_.columns[size_t(order_[i])].name);
+    QString where;
+    bool descending = false;
+    if (o == QLatin1String("=")) {
+        QStringList parts;
+        for (int i = 0; i < cols.size(); ++i)
+            parts << QStringLiteral("%1 = ?%2").arg(cols[i]).arg(i + 1);
+        where = parts.join(QStringLiteral(" AND "));
+    } else if (o == QLatin1String(">=") || o == QLatin1String(">") || o == QLatin1String("<=") || o == QLatin1String("<")) {
+        where = QStringLiteral("(%1) %2 (%3)").arg(cols.join(QStringLiteral(", ")), o, placeholders(1, int(keys.size())));
+        descending = o.startsWith(QLatin1Char('<'));
+    } else {
+        fail(3001, QStringLiteral("Opérateur de Seek non valide : « %1 ».").arg(op));
+    }
+    std::vector<Variant> binds;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const ColInfo& c = cols_[size_t(order_[i])];
+        // A key of the field's own kind; a text for a number field is left
+        // to the engine's conversion.
+        Variant k = keys[i];
+        if (c.daoType == dbDate && !k.isDate())
+            k = convertForColumn(k, dbDate, 0, c.name);
+        else if (c.daoType == dbBoolean && !k.isNull())
+            k = Variant(k.toBool());
+        binds.push_back(k);
+    }
+    const bool found = load(where, descending, false, binds);
+    noMatch_ = !found;
+    if (!found) {
+        has_ = deleted_ = false;
+        eof_ = true;
+        bof_ = false;
+    }
+}
+
+void TableRecordset::find(const QString& criteria, int how)
+{
+    checkOpen();
+    dropEdit();
+    const QString crit = QStringLiteral("(") + jet::translateExpression(criteria) + QStringLiteral(")");
+    const int n = int(order_.size()) + 1;
+    bool found = false;
+    switch (how) {
+    case 0:
+        found = load(crit, false, false);
+        break;
+    case 3:
+        found = load(crit, true, false);
+        break;
+    case 1:
+        if (has_)
+            found = load(crit + QStringLiteral(" AND ") + keyTuple() + QStringLiteral(" > (") + placeholders(1, n) + QStringLiteral(")"), false, true);
+        else if (bof_)
+            found = load(crit, false, false);
+        break;
+    case 2:
+        if (has_)
+            found = load(crit + QStringLiteral(" AND ") + keyTuple() + QStringLiteral(" < (") + placeholders(1, n) + QStringLiteral(")"), true, true);
+        else if (eof_)
+            found = load(crit, true, false);
+        break;
+    }
+    noMatch_ = !found;
+}
+
+void TableRecordset::Delete()
+{
+    checkOpen();
+    if (!updatable_)
+        fail(3027);
+    requireCurrent();
+    dropEdit();
+    sqlite3_stmt* s = writeStatement(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(quoteName(schema_.name)));
+    sqlite3_bind_int64(s, 1, rid_);
+    stepCached(core_->db, s, core_->name);
+    sqlite3_reset(s);
+    if (sqlite3_changes(core_->db) == 0)
+        fail(3167);
+    deleted_ = true;
+}
+
+void TableRecordset::Requery()
+{
+    checkOpen();
+    dropEdit();
+    if (!load(QString(), false, false)) {
+        has_ = deleted_ = false;
+        bof_ = eof_ = true;
+    }
+}
+
+void TableRecordset::Close()
+{
+    checkOpen();
+    closeQuietly();
+}
+
+void TableRecordset::rowWritten(bool added, const std::vector<std::optional<qint64>>& rowids, const std::vector<Variant>& values)
+{
+    if (added) {
+        lastModified_ = QByteArray::number(rowids[0].value_or(0));
+        return;
+    }
+    vals_ = values;
+    lastModified_ = QByteArray::number(rid_);
+}
+
+// ------------------------------------------------------------------ dynaset
+
+namespace {
+
+bool isStatementText(const QString& s)
+{
+    const QString t = s.trimmed();
+    if (t.startsWith(QLatin1Char('(')))
+        return true;
+    const QString first = t.section(QRegularExpression(QStringLiteral("\\s")), 0, 0).toUpper();
+    return first == QLatin1String("SELECT") || first == QLatin1String("TRANSFORM");
+}
+
+} // namespace
+
+DynasetRecordset::DynasetRecordset(std::shared_ptr<DbCore> core, const QString& source, int type, int options)
+    : RecordsetBase(std::move(core), false), source_(source), type_(type)
+{
+    QString src = source.trimmed();
+    if (!isStatementText(src)) {
+        QString table = src;
+        if (table.startsWith(QLatin1Char('[')) && table.endsWith(QLatin1Char(']')))
+            table = table.mid(1, table.size() - 2);
+        auto stored = core_->tableName(table);
+        if (!stored)
+            fail(3078, QStringLiteral("Le moteur de base de données ne peut pas trouver la table ou la requête source « %1 ». Assurez-vous qu'elle existe et que son nom est correctement orthographié.")
+                           .arg(table));
+        src = QStringLiteral("SELECT * FROM [%1]").arg(*stored);
+    }
+    jet::Translation tr = jet::translate(src);
+    if (tr.kind != jet::Translation::Select)
+        fail(3219, QStringLiteral("Opération non valide : une requête action ne peut pas ouvrir de Recordset."));
+    sql_ = tr.statements.value(0);
+    const bool wantUpdatable = type == dbOpenDynaset && !(options & dbReadOnly) && !core_->readOnly && tr.updatable
+        && tr.selectListEnd >= 0;
+    if (wantUpdatable) {
+        QHash<QString, int> counts;
+        for (const jet::FromTable& t : tr.tables)
+            counts[t.name.toLower()]++;
+        QString hidden;
+        for (const jet::FromTable& t : tr.tables) {
+            if (counts.value(t.name.toLower()) != 1)
+                continue; // the same table twice: its rows cannot be told apart
+            auto stored = core_->tableName(t.name);
+            if (!stored)
+                continue;
+            hidden += QStringLiteral(", %1.rowid AS %2").arg(quoteName(t.alias), quoteName(QStringLiteral("jet_rowid_%1").arg(bases_.size())));
+            bases_.push_back({*stored, -1});
+        }
+        sql_.insert(tr.selectListEnd, hidden);
+    }
+    start();
+}
+
+DynasetRecordset::~DynasetRecordset()
+{
+    if (conn_) {
+        stmt_.finalize();
+        if (!core_->closed)
+            core_->releaseReader(conn_);
+        else if (conn_ != core_->db)
+            sqlite3_close_v2(conn_);
+        conn_ = nullptr;
+    }
+}
+
+void DynasetRecordset::start()
+{
+    conn_ = core_->acquireReader();
+    try {
+        stmt_ = Stmt(conn_, sql_, core_->name);
+    } catch (...) {
+        core_->releaseReader(conn_);
+        conn_ = nullptr;
+        throw;
+    }
+    exhausted_ = false;
+    sqlite3_stmt* s = stmt_.get();
+    if (cols_.empty()) {
+        const int n = sqlite3_column_count(s);
+        visible_ = n - int(bases_.size());
+        for (size_t b = 0; b < bases_.size(); ++b)
+            bases_[b].ridColumn = visible_ + int(b);
+        bool any = false;
+        for (int i = 0; i < visible_; ++i) {
+            ColInfo c;
+            c.name = QString::fromUtf8(sqlite3_column_name(s, i));
+            const jet::DeclaredType dt = jet::declaredType(sqlite3_column_decltype(s, i));
+            c.daoType = dt.daoType;
+            c.size = dt.size;
+            const char* table = sqlite3_column_table_name(s, i);
+            const char* origin = sqlite3_column_origin_name(s, i);
+            if (table && origin && qstricmp(origin, "rowid") != 0) {
+                const QString t = QString::fromUtf8(table);
+                for (size_t b = 0; b < bases_.size(); ++b) {
+                    if (bases_[b].table.compare(t, Qt::CaseInsensitive) == 0) {
+                        c.base = int(b);
+                        c.baseColumn = QString::fromUtf8(origin);
+                        const TableSchema ts = core_->schema(bases_[b].table);
+                        const int k = ts.column(c.baseColumn);
+                        if (k >= 0) {
+                            c.notNull = ts.columns[size_t(k)].notNull;
+                            c.defaultSql = ts.columns[size_t(k)].defaultSql;
+                            if (c.daoType == 0) {
+                                c.daoType = ts.columns[size_t(k)].type.daoType;
+                                c.size = ts.columns[size_t(k)].type.size;
+                            }
+                        }
+                        any = true;
+                        break;
+                    }
+                }
+            }
+            cols_.push_back(c);
+        }
+        updatable_ = any;
+        fields_.reset(visible_);
+        buildFieldIndex();
+    }
+    if (fetchOne()) {
+        position(0);
+    } else {
+        cur_ = -1;
+        bof_ = eof_ = true;
+        deleted_ = false;
+    }
+}
+
+bool DynasetRecordset::fetchOne()
+{
+    if (exhausted_)
+        return false;
+    bool row = false;
+    try {
+        row = stmt_.step();
+    } catch (...) {
+        finishStatement();
+        throw;
+    }
+    if (!row) {
+        finishStatement();
+        return false;
+    }
+    sqlite3_stmt* s = stmt_.get();
+    Row r;
+    r.serial = nextSerial_++;
+    r.values.reserve(size_t(visible_));
+    for (int i = 0; i < visible_; ++i)
+        r.values.push_back(readValue(s, i, cols_[size_t(i)].daoType));
+    r.rowids.resize(bases_.size());
+    for (size_t b = 0; b < bases_.size(); ++b)
+        if (sqlite3_column_type(s, bases_[b].ridColumn) != SQLITE_NULL)
+            r.rowids[b] = sqlite3_column_int64(s, bases_[b].ridColumn);
+    serialIndex_.insert(r.serial, long(rows_.size()));
+    rows_.push_back(std::move(r));
+    return true;
+}
+
+void DynasetRecordset::fetchUntil(long index)
+{
+    while (long(rows_.size()) <= index && fetchOne()) {
+    }
+}
+
+void DynasetRecordset::fetchAll()
+{
+    while (fetchOne()) {
+    }
+}
+
+void DynasetRecordset::finishStatement()
+{
+    stmt_.finalize();
+    if (conn_)
+        core_->releaseReader(conn_);
+    conn_ = nullptr;
+    exhausted_ = true;
+}
+
+void DynasetRecordset::settleIfOn(sqlite3* c)
+{
+    if (conn_ == c && !exhausted_)
+        fetchAll();
+}
+
+void DynasetRecordset::closeQuietly()
+{
+    if (!exhausted_)
+        finishStatement();
+    finalizeWriteCache();
+    plans_.clear();
+    rows_.clear();
+    serialIndex_.clear();
+    findIndex_.clear();
+    closed_ = true;
+}
+
+void DynasetRecordset::Close()
+{
+    checkOpen();
+    closeQuietly();
+}
+
+void DynasetRecordset::position(long index)
+{
+    cur_ = index;
+    bof_ = eof_ = false;
+    deleted_ = false;
+}
+
+std::optional<qint64> DynasetRecordset::currentRowid(int base) const
+{
+    if (cur_ < 0 || cur_ >= long(rows_.size()))
+        return std::nullopt;
+    return rows_[size_t(cur_)].rowids[size_t(base)];
+}
+
+void DynasetRecordset::requireCurrent() const
+{
+    checkOpen();
+    if (deleted_)
+        fail(3167);
+    if (!hasCurrent())
+        fail(3021);
+}
+
+void DynasetRecordset::MoveFirst()
+{
+    checkOpen();
+    dropEdit();
+    fetchUntil(0);
+    if (rows_.empty()) {
+        bof_ = eof_ = true;
+        cur_ = -1;
+        fail(3021);
+    }
+    position(0);
+}
+
+void DynasetRecordset::MoveLast()
+{
+    checkOpen();
+    dropEdit();
+    fetchAll();
+    if (rows_.empty()) {
+        bof_ = eof_ = true;
+        cur_ = -1;
+        fail(3021);
+    }
+    position(long(rows_.size()) - 1);
+}
+
+void DynasetRecordset::MoveNext()
+{
+    checkOpen();
+    dropEdit();
+    if (eof_)
+        fail(3021);
+    const long target = bof_ ? 0 : deleted_ ? cur_ : cur_ + 1;
+    fetchUntil(target);
+    if (target >= long(rows_.size())) {
+        cur_ = long(rows_.size());
+        eof_ = true;
+        bof_ = rows_.empty();
+        deleted_ = false;
+        return;
+    }
+    position(target);
+}
+
+void DynasetRecordset::MovePrevious()
+{
+    checkOpen();
+    dropEdit();
+    if (bof_)
+        fail(3021);
+    long target = cur_ - 1;
+    if (eof_) {
+        fetchAll();
+        target = long(rows_.size()) - 1;
+    }
+    if (target < 0) {
+        cur_ = -1;
+        bof_ = true;
+        eof_ = rows_.empty();
+        deleted_ = false;
+        return;
+    }
+    position(target);
+}
+
+long DynasetRecordset::RecordCount()
+{
+    checkOpen();
+    return long(rows_.size());
+}
+
+long DynasetRecordset::AbsolutePosition()
+{
+    checkOpen();
+    return hasCurrent() ? cur_ : -1;
+}
+
+void DynasetRecordset::setAbsolutePosition(long pos)
+{
+    checkOpen();
+    dropEdit();
+    if (pos < 0)
+        fail(3001);
+    fetchUntil(pos);
+    if (pos >= long(rows_.size()))
+        fail(3001);
+    position(pos);
+}
+
+QByteArray DynasetRecordset::Bookmark()
+{
+    requireCurrent();
+    return QByteArray::number(rows_[size_t(cur_)].serial);
+}
+
+void DynasetRecordset::setBookmark(const QByteArray& bookmark)
+{
+    checkOpen();
+    dropEdit();
+    bool ok = false;
+    const quint64 serial = bookmark.trimmed().toULongLong(&ok);
+    const long idx = ok ? serialIndex_.value(serial, -1) : -1;
+    if (idx < 0)
+        fail(3159);
+    position(idx);
+}
+
+void DynasetRecordset::setIndex(const QString&) { fail(3251); }
+
+void DynasetRecordset::Seek(const QString&, const Variant&, const Variant&, const Variant&) { fail(3251); }
+
+void DynasetRecordset::rebuildSerials()
+{
+    serialIndex_.clear();
+    for (size_t i = 0; i < rows_.size(); ++i)
+        serialIndex_.insert(rows_[i].serial, long(i));
+}
+
+void DynasetRecordset::Delete()
+{
+    checkOpen();
+    if (!updatable_)
+        fail(3027);
+    requireCurrent();
+    dropEdit();
+    // The row of the statement's first table is the record.
+    const std::optional<qint64> rid = rows_[size_t(cur_)].rowids.empty() ? std::nullopt : rows_[size_t(cur_)].rowids[0];
+    if (!rid)
+        fail(3027);
+    sqlite3_stmt* s = writeStatement(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(quoteName(bases_[0].table)));
+    sqlite3_bind_int64(s, 1, *rid);
+    stepCached(core_->db, s, core_->name);
+    sqlite3_reset(s);
+    if (sqlite3_changes(core_->db) == 0)
+        fail(3167);
+    rows_.erase(rows_.begin() + cur_);
+    rebuildSerials();
+    invalidateFinds();
+    deleted_ = true;
+}
+
+void DynasetRecordset::Requery()
+{
+    checkOpen();
+    dropEdit();
+    if (!exhausted_)
+        finishStatement();
+    rows_.clear();
+    serialIndex_.clear();
+    invalidateFinds();
+    deleted_ = false;
+    start();
+}
+
+void DynasetRecordset::rowWritten(bool added, const std::vector<std::optional<qint64>>& rowids, const std::vector<Variant>& values)
+{
+    invalidateFinds();
+    if (added) {
+        fetchAll();
+        Row r;
+        r.serial = nextSerial_++;
+        r.values = values;
+        r.rowids = rowids;
+        serialIndex_.insert(r.serial, long(rows_.size()));
+        rows_.push_back(std::move(r));
+        if (eof_)
+            cur_ = long(rows_.size());
+        if (bof_ && eof_) // the recordset was empty: it now has a record after its end
+            bof_ = false;
+        lastModified_ = QByteArray::number(rows_.back().serial);
+        return;
+    }
+    Row& r = rows_[size_t(cur_)];
+    r.values = values;
+    lastModified_ = QByteArray::number(r.serial);
+}
+
+// -------------------------------------------------------------------- find
+
+QString findKey(const Variant& v, bool textField)
+{
+    switch (v.type()) {
+    case rt::VarType::Empty:
+    case rt::VarType::Null:
+        return QString();
+    case rt::VarType::String:
+        if (textField)
+            return QStringLiteral("T") + jetTextKey(v.toString());
+        else {
+            bool ok = false;
+            const double d = v.toString().trimmed().toDouble(&ok);
+            return ok ? QStringLiteral("N") + QString::number(d, 'g', 17) : QString();
+        }
+    case rt::VarType::Date:
+        return textField ? QStringLiteral("T") + QString::fromLatin1(canonicalDate(v.toDateSerial())) : QString();
+    case rt::VarType::Boolean:
+        return (textField ? QStringLiteral("T") : QStringLiteral("N")) + (v.toBool() ? QStringLiteral("-1") : QStringLiteral("0"));
+    case rt::VarType::Integer:
+    case rt::VarType::Long:
+        return (textField ? QStringLiteral("T") : QStringLiteral("N")) + QString::number(v.toLong());
+    case rt::VarType::Double:
+        if (textField)
+            return QStringLiteral("T") + QString::number(v.toDouble(), 'g', 15);
+        return QStringLiteral("N") + QString::number(v.toDouble(), 'g', 17);
+    }
+    return QString();
+}
+
+namespace {
+
+bool numericDao(int t)
+{
+    return t == dbBoolean || t == dbByte || t == dbInteger || t == dbLong || t == dbSingle || t == dbDouble || t == dbCurrency;
+}
+
+QString normalisedNumberKey(const QString& key)
+{
+    // Integers and doubles of the same value meet under one key.
+    if (key.startsWith(QLatin1Char('N'))) {
+        bool ok = false;
+        const double d = key.mid(1).toDouble(&ok);
+        if (ok)
+            return QStringLiteral("N") + QString::number(d, 'g', 17);
+    }
+    return key;
+}
+
+bool valueIsText(const Variant& v) { return !(v.isNumber() || v.isBool()); }
+
+} // namespace
+
+bool DynasetRecordset::isTextField(int field) const
+{
+    const int t = cols_[size_t(field)].daoType;
+    if (t != 0)
+        return !numericDao(t);
+    for (const Row& r : rows_) {
+        const Variant& v = r.values[size_t(field)];
+        if (!v.isNull())
+            return valueIsText(v);
+    }
+    return true;
+}
+
+std::shared_ptr<DynasetRecordset::Plan> DynasetRecordset::plan(const QString& criteria)
+{
+    auto it = plans_.find(criteria);
+    if (it != plans_.end())
+        return *it;
+    auto p = std::make_shared<Plan>();
+    p->criterion = jet::translateCriterion(
+        criteria,
+        [this](const QString& qualifier, const QString& name) {
+            return fieldIndex(qualifier.isEmpty() ? name : qualifier + QLatin1Char('.') + name);
+        },
+        [this](int field) { return isTextField(field); });
+    p->onlyEquality = !p->criterion.terms.empty();
+    for (const jet::CriterionTerm& t : p->criterion.terms)
+        if (t.field < 0)
+            p->onlyEquality = false;
+    if (plans_.size() > 512)
+        plans_.clear();
+    plans_.insert(criteria, p);
+    return p;
+}
+
+bool DynasetRecordset::matches(Plan& p, const Row& row)
+{
+    if (p.onlyEquality) {
+        for (const jet::CriterionTerm& t : p.criterion.terms) {
+            const Variant& v = row.values[size_t(t.field)];
+            const bool text = cols_[size_t(t.field)].daoType != 0 ? isTextField(t.field) : valueIsText(v);
+            const QString key = normalisedNumberKey(findKey(v, text));
+            if (key.isEmpty() || key != normalisedNumberKey(findKey(t.value, text)))
+                return false;
+        }
+        return true;
+    }
+    if (!p.eval)
+        p.eval = std::make_shared<Stmt>(core_->db, QStringLiteral("SELECT ") + p.criterion.sql, core_->name);
+    sqlite3_stmt* s = p.eval->get();
+    sqlite3_reset(s);
+    for (size_t k = 0; k < p.criterion.params.size(); ++k)
+        bindValue(s, int(k) + 1, row.values[size_t(p.criterion.params[k])]);
+    const bool got = p.eval->step();
+    const bool result = got && sqlite3_column_type(s, 0) != SQLITE_NULL && sqlite3_column_double(s, 0) != 0;
+    sqlite3_reset(s);
+    return result;
+}
+
+const QHash<QString, std::vector<long>>& DynasetRecordset::indexFor(int field)
+{
+    auto it = findIndex_.find(field);
+    if (it != findIndex_.end())
+        return it->second;
+    fetchAll();
+    QHash<QString, std::vector<long>> idx;
+    const bool declared = cols_[size_t(field)].daoType != 0;
+    const bool text = declared ? isTextField(field) : true;
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        const Variant& v = rows_[i].values[size_t(field)];
+        const QString key = normalisedNumberKey(findKey(v, declared ? text : valueIsText(v)));
+        if (!key.isEmpty())
+            idx[key].push_back(long(i));
+    }
+    return findIndex_.emplace(field, std::move(idx)).first->second;
+}
+
+void DynasetRecordset::find(const QString& criteria, int how)
+{
+    checkOpen();
+    dropEdit();
+    std::shared_ptr<Plan> p = plan(criteria);
+    long start = 0;
+    const int step = (how == 0 || how == 1) ? 1 : -1;
+    switch (how) {
+    case 0:
+        start = 0;
+        break;
+    case 1:
+        if (hasCurrent())
+            start = cur_ + 1;
+        else if (deleted_)
+            start = cur_;
+        else if (bof_ && !eof_)
+            start = 0;
+        else {
+            noMatch_ = true;
+            return;
+        }
+        break;
+    case 2:
+        if (hasCurrent())
+            start = cur_ - 1;
+        else if (deleted_)
+            start = cur_ - 1;
+        else if (eof_ && !bof_) {
+            fetchAll();
+            start = long(rows_.size()) - 1;
+        } else {
+            noMatch_ = true;
+            return;
+        }
+        break;
+    case 3:
+        fetchAll();
+        start = long(rows_.size()) - 1;
+        break;
+    }
+    // An equality on a field: the candidates come from the memoised index.
+    int eqField = -1;
+    Variant eqValue;
+    for (const jet::CriterionTerm& t : p->criterion.terms)
+        if (t.field >= 0) {
+            eqField = t.field;
+            eqValue = t.value;
+            break;
+        }
+    if (eqField >= 0) {
+        const auto& idx = indexFor(eqField);
+        std::vector<long> candidates;
+        auto add = [&](const QString& key) {
+            if (key.isEmpty())
+                return;
+            auto it = idx.find(normalisedNumberKey(key));
+            if (it != idx.end())
+                candidates.insert(candidates.end(), it->begin(), it->end());
+        };
+        if (cols_[size_t(eqField)].daoType != 0) {
+            add(findKey(eqValue, isTextField(eqField)));
+        } else {
+            add(findKey(eqValue, true));
+            add(findKey(eqValue, false));
+            std::sort(candidates.begin(), candidates.end());
+        }
+        if (step > 0) {
+            for (auto it = std::lower_bound(candidates.begin(), candidates.end(), start); it != candidates.end(); ++it)
+                if (matches(*p, rows_[size_t(*it)])) {
+                    position(*it);
+                    noMatch_ = false;
+                    return;
+                }
+        } else {
+            auto end = std::upper_bound(candidates.begin(), candidates.end(), start);
+            for (auto it = std::make_reverse_iterator(end); it != candidates.rend(); ++it)
+                if (matches(*p, rows_[size_t(*it)])) {
+                    position(*it);
+                    noMatch_ = false;
+                    return;
+                }
+        }
+        noMatch_ = true;
+        return;
+    }
+    for (long i = start;; i += step) {
+        if (step > 0) {
+            fetchUntil(i);
+            if (i >= long(rows_.size()))
+                break;
+        } else if (i < 0) {
+            break;
+        }
+        if (matches(*p, rows_[size_t(i)])) {
+            position(i);
+            noMatch_ = false;
+            return;
+        }
+    }
+    noMatch_ = true;
+}
+
+} // namespace dao::detail

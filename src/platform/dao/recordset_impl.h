@@ -1,0 +1,273 @@
+#pragma once
+// Recordsets: the table type (keyed navigation on a table and its index,
+// always reading the stored rows) and the dynaset type (any statement,
+// fetched lazily into a cache of rows that can be written back).
+#include "platform/dao/dao_internal.h"
+
+#include <unordered_map>
+
+namespace dao::detail {
+
+class RecordsetBase;
+
+class RsField final : public Field {
+public:
+    RsField(RecordsetBase* rs, int index) : rs_(rs), i_(index) {}
+    QString Name() const override;
+    int Type() const override;
+    int Size() const override;
+    Variant Value() const override;
+    void setValue(const Variant& v) override;
+    void setType(int) override;
+    void setSize(int) override;
+    bool AllowZeroLength() const override;
+    void setAllowZeroLength(bool) override;
+    QString DefaultValue() const override;
+    void setDefaultValue(const QString&) override;
+
+private:
+    RecordsetBase* rs_;
+    int i_;
+};
+
+class RsFields final : public Fields {
+public:
+    explicit RsFields(RecordsetBase* rs) : rs_(rs) {}
+    void reset(int count);
+    int Count() const override { return int(fields_.size()); }
+    Field& operator[](int index) override;
+    Field& operator[](const QString& name) override;
+    bool Contains(const QString& name) const override;
+    void Append(const FieldPtr&) override;
+
+private:
+    RecordsetBase* rs_;
+    std::vector<std::unique_ptr<RsField>> fields_;
+};
+
+// A column of a recordset.
+struct ColInfo {
+    QString name;
+    int daoType = 0;   // 0: an expression, typed by its values
+    int size = 0;
+    int base = -1;     // the base table it writes to, -1 when not updatable
+    QString baseColumn;
+    bool notNull = false;
+    QString defaultSql;
+};
+
+// A table whose rows the recordset writes, and where its row identity is.
+struct BaseTable {
+    QString table;  // stored name
+    int ridColumn = -1; // dynaset: column of the hidden row identity
+};
+
+class RecordsetBase : public Recordset {
+public:
+    RecordsetBase(std::shared_ptr<DbCore> core, bool updatable);
+    ~RecordsetBase() override;
+
+    dao::Fields& FieldsCollection() override { return fields_; }
+    QByteArray LastModified() override;
+    bool NoMatch() const override { return noMatch_; }
+    void AddNew() override;
+    void Edit() override;
+    void Update() override;
+    void CancelUpdate() override;
+    int EditMode() const override { return editMode_; }
+    bool Updatable() const override { return updatable_ && !closed_; }
+
+    // Field access, for RsField.
+    const ColInfo& col(int i) const { return cols_[size_t(i)]; }
+    int colCount() const { return int(cols_.size()); }
+    int fieldIndex(const QString& name) const; // -1 when unknown
+    Variant value(int i) const;
+    void assign(int i, const Variant& v);
+    int typeOf(int i) const;
+
+    // For the database: close without error, and let a statement pending on
+    // the main connection end before a transaction ends.
+    virtual void closeQuietly() = 0;
+    virtual void settleIfOn(sqlite3*) {}
+
+protected:
+    std::shared_ptr<DbCore> core_;
+    std::vector<ColInfo> cols_;
+    std::vector<BaseTable> bases_;
+    RsFields fields_{this};
+    bool updatable_ = false;
+    bool closed_ = false;
+    bool noMatch_ = false;
+    int editMode_ = dbEditNone;
+    std::vector<Variant> buf_;
+    std::vector<char> dirty_;
+    QByteArray lastModified_;
+    QHash<QString, sqlite3_stmt*> writeCache_;
+
+    void checkOpen() const;
+    void buildFieldIndex();
+    // The current row, for reading and writing.
+    virtual bool hasCurrent() const = 0;
+    virtual const Variant& currentValue(int i) const = 0;
+    virtual std::optional<qint64> currentRowid(int base) const = 0;
+    virtual void requireCurrent() const; // 3021 (or 3167 on a deleted record)
+    // After a write: the new values of the base columns of a row.
+    virtual void rowWritten(bool added, const std::vector<std::optional<qint64>>& rowids,
+                            const std::vector<Variant>& values) = 0;
+    // Leaving a record drops a pending edit, as the engine does.
+    void dropEdit() { editMode_ = dbEditNone; }
+    sqlite3_stmt* writeStatement(const QString& sql);
+    std::vector<Variant> readBase(int base, qint64 rowid, std::vector<Variant> values);
+    std::vector<Variant> defaults();
+    void finalizeWriteCache();
+
+    QHash<QString, int> nameIndex_;
+    std::vector<Variant> defaults_;
+    bool defaultsRead_ = false;
+
+    friend class RsFields;
+};
+
+// Recordset on a table, navigating by the current index.
+class TableRecordset final : public RecordsetBase {
+public:
+    TableRecordset(std::shared_ptr<DbCore> core, const TableSchema& schema, bool updatable);
+
+    int Type() const override { return dbOpenTable; }
+    QString Name() const override { return schema_.name; }
+    void MoveFirst() override;
+    void MoveLast() override;
+    void MoveNext() override;
+    void MovePrevious() override;
+    bool Eof() const override { return eof_; }
+    bool Bof() const override { return bof_; }
+    long RecordCount() override;
+    long AbsolutePosition() override;
+    void setAbsolutePosition(long pos) override;
+    QByteArray Bookmark() override;
+    void setBookmark(const QByteArray& bookmark) override;
+    void FindFirst(const QString& criteria) override { find(criteria, 0); }
+    void FindNext(const QString& criteria) override { find(criteria, 1); }
+    void FindPrevious(const QString& criteria) override { find(criteria, 2); }
+    void FindLast(const QString& criteria) override { find(criteria, 3); }
+    QString Index() const override { return index_; }
+    void setIndex(const QString& name) override;
+    void Seek(const QString& op, const Variant& k1, const Variant& k2, const Variant& k3) override;
+    void Delete() override;
+    void Requery() override;
+    void Close() override;
+    void closeQuietly() override { closed_ = true; finalizeWriteCache(); }
+
+protected:
+    bool hasCurrent() const override { return has_ && !deleted_; }
+    const Variant& currentValue(int i) const override { return vals_[size_t(i)]; }
+    std::optional<qint64> currentRowid(int) const override { return has_ ? std::optional<qint64>(rid_) : std::nullopt; }
+    void requireCurrent() const override;
+    void rowWritten(bool added, const std::vector<std::optional<qint64>>& rowids, const std::vector<Variant>& values) override;
+
+private:
+    TableSchema schema_;
+    QString index_;
+    std::vector<int> order_; // columns of the current index
+    bool has_ = false, deleted_ = false, bof_ = true, eof_ = true;
+    qint64 rid_ = 0;
+    std::vector<Variant> vals_;
+
+    QString selectList() const;
+    QString orderBy(bool descending) const;
+    QString keyTuple() const;
+    // Loads the first row of "WHERE where ORDER BY ..." (binding the current
+    // key when bindKey), true when there is one.
+    bool load(const QString& where, bool descending, bool bindKey, const std::vector<Variant>& extra = {});
+    void bindCurrentKey(sqlite3_stmt* s, int first) const;
+    void find(const QString& criteria, int how);
+};
+
+// Recordset on a statement: rows fetched as they are reached.
+class DynasetRecordset final : public RecordsetBase {
+public:
+    DynasetRecordset(std::shared_ptr<DbCore> core, const QString& source, int type, int options);
+    ~DynasetRecordset() override;
+
+    int Type() const override { return type_; }
+    QString Name() const override { return source_; }
+    void MoveFirst() override;
+    void MoveLast() override;
+    void MoveNext() override;
+    void MovePrevious() override;
+    bool Eof() const override { return eof_; }
+    bool Bof() const override { return bof_; }
+    long RecordCount() override;
+    long AbsolutePosition() override;
+    void setAbsolutePosition(long pos) override;
+    QByteArray Bookmark() override;
+    void setBookmark(const QByteArray& bookmark) override;
+    void FindFirst(const QString& criteria) override { find(criteria, 0); }
+    void FindNext(const QString& criteria) override { find(criteria, 1); }
+    void FindPrevious(const QString& criteria) override { find(criteria, 2); }
+    void FindLast(const QString& criteria) override { find(criteria, 3); }
+    QString Index() const override { return QString(); }
+    void setIndex(const QString&) override;
+    void Seek(const QString&, const Variant&, const Variant&, const Variant&) override;
+    void Delete() override;
+    void Requery() override;
+    void Close() override;
+    void closeQuietly() override;
+    void settleIfOn(sqlite3* c) override;
+
+protected:
+    bool hasCurrent() const override { return !bof_ && !eof_ && !deleted_ && cur_ >= 0 && cur_ < long(rows_.size()); }
+    const Variant& currentValue(int i) const override { return rows_[size_t(cur_)].values[size_t(i)]; }
+    std::optional<qint64> currentRowid(int base) const override;
+    void requireCurrent() const override;
+    void rowWritten(bool added, const std::vector<std::optional<qint64>>& rowids, const std::vector<Variant>& values) override;
+
+private:
+    struct Row {
+        quint64 serial = 0;
+        std::vector<Variant> values;
+        std::vector<std::optional<qint64>> rowids;
+    };
+    struct Plan {
+        jet::Criterion criterion;
+        bool onlyEquality = false;
+        std::shared_ptr<Stmt> eval; // prepared on demand
+    };
+
+    QString source_;
+    QString sql_;
+    int type_ = dbOpenDynaset;
+    sqlite3* conn_ = nullptr;
+    Stmt stmt_;
+    bool exhausted_ = false;
+    int visible_ = 0;
+    std::vector<Row> rows_;
+    QHash<quint64, long> serialIndex_;
+    quint64 nextSerial_ = 1;
+    long cur_ = -1;
+    bool bof_ = true, eof_ = true, deleted_ = false;
+    QHash<QString, std::shared_ptr<Plan>> plans_;
+    // Find's memoised indexes: field -> key -> positions (ascending).
+    std::unordered_map<int, QHash<QString, std::vector<long>>> findIndex_;
+    std::vector<int> valueKinds_; // per column, for expressions: 0 unknown
+
+    void start();
+    bool fetchOne();
+    void fetchUntil(long index);
+    void fetchAll();
+    void finishStatement();
+    void position(long index);
+    void invalidateFinds() { findIndex_.clear(); }
+    void rebuildSerials();
+    std::shared_ptr<Plan> plan(const QString& criteria);
+    bool matches(Plan& p, const Row& row);
+    const QHash<QString, std::vector<long>>& indexFor(int field);
+    bool isTextField(int field) const;
+    void find(const QString& criteria, int how);
+};
+
+// The key under which find's index files a value of a field (empty when
+// the value never compares equal, as Null).
+QString findKey(const Variant& v, bool textField);
+
+} // namespace dao::detail

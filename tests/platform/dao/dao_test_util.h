@@ -1,0 +1,39 @@
+#pragma once
+// Helpers of the database layer's tests: a temporary folder with databases.
+#include "platform/dao/dao.h"
+#include "platform/runtime/errors.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace daotest {
+
+// The number of the run-time error a statement raises, 0 when none.
+template <class F>
+int errorOf(F&& f, QString* text = nullptr)
+{
+    try {
+        f();
+    } catch (const rt::RuntimeError& e) {
+        if (text)
+            *text = e.Description();
+        return e.Number();
+    }
+    return 0;
+}
+
+class DaoTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path(const QString& name) const { return dir.filePath(name); }
+    dao::DatabasePtr create(const QString& name = QStringLiteral("test.mdb"))
+    {
+        return dao::DBEngine().Workspaces(0).CreateDatabase(path(name));
+    }
+    dao::DatabasePtr open(const QString& name = QStringLiteral("test.mdb"), bool readOnly = false)
+    {
+        return dao::DBEngine().Workspaces(0).OpenDatabase(path(name), false, readOnly);
+    }
+};
+
+} // namespace daotest
