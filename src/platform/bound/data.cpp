@@ -1,0 +1,706 @@
+#include "platform/bound/data.h"
+
+#include "platform/forms/controls.h"
+#include "platform/forms/form.h"
+#include "platform/forms/services.h"
+#include "platform/runtime/convert.h"
+#include "platform/runtime/errors.h"
+
+#include <QTimer>
+#include <algorithm>
+
+namespace bound {
+
+namespace {
+
+// The control's view of its recordset: each call goes to the real one; moves
+// and updates made through it reach the control, so that its bound
+// controls keep up with the current record.
+class BoundRecordset : public dao::Recordset {
+public:
+    BoundRecordset(dao::RecordsetPtr inner, Data* data)
+        : in_(std::move(inner))
+        , data_(data)
+    {
+    }
+
+    int Type() const override { return in_->Type(); }
+    QString Name() const override { return in_->Name(); }
+    dao::Fields& FieldsCollection() override { return in_->FieldsCollection(); }
+
+    void MoveFirst() override { move(vbDataActionMoveFirst, [&] { in_->MoveFirst(); }); }
+    void MoveLast() override { move(vbDataActionMoveLast, [&] { in_->MoveLast(); }); }
+    void MoveNext() override { move(vbDataActionMoveNext, [&] { in_->MoveNext(); }); }
+    void MovePrevious() override { move(vbDataActionMovePrevious, [&] { in_->MovePrevious(); }); }
+    bool Eof() const override { return in_->Eof(); }
+    bool Bof() const override { return in_->Bof(); }
+    long RecordCount() override { return in_->RecordCount(); }
+    long AbsolutePosition() override { return in_->AbsolutePosition(); }
+    void setAbsolutePosition(long pos) override
+    {
+        move(vbDataActionBookmark, [&] { in_->setAbsolutePosition(pos); });
+    }
+    QByteArray Bookmark() override { return in_->Bookmark(); }
+    void setBookmark(const QByteArray& b) override
+    {
+        move(vbDataActionBookmark, [&] { in_->setBookmark(b); });
+    }
+    QByteArray LastModified() override { return in_->LastModified(); }
+
+    void FindFirst(const QString& c) override { move(vbDataActionFind, [&] { in_->FindFirst(c); }); }
+    void FindNext(const QString& c) override { move(vbDataActionFind, [&] { in_->FindNext(c); }); }
+    void FindPrevious(const QString& c) override { move(vbDataActionFind, [&] { in_->FindPrevious(c); }); }
+    void FindLast(const QString& c) override { move(vbDataActionFind, [&] { in_->FindLast(c); }); }
+    bool NoMatch() const override { return in_->NoMatch(); }
+
+    QString Index() const override { return in_->Index(); }
+    void setIndex(const QString& name) override { in_->setIndex(name); }
+    void Seek(const QString& op, const rt::Variant& k1, const rt::Variant& k2, const rt::Variant& k3) override
+    {
+        move(vbDataActionFind, [&] { in_->Seek(op, k1, k2, k3); });
+    }
+
+    void AddNew() override { move(vbDataActionAddNew, [&] { in_->AddNew(); }); }
+    void Edit() override { in_->Edit(); }
+    void Update() override
+    {
+        Data* d = mine();
+        if (!d) {
+            in_->Update();
+            return;
+        }
+        const bool added = in_->EditMode() == dao::dbEditAdd;
+        d->beforeUpdate();
+        in_->Update();
+        d->afterUpdate(added);
+    }
+    void CancelUpdate() override
+    {
+        in_->CancelUpdate();
+        if (Data* d = mine())
+            d->afterCancel();
+    }
+    void Delete() override
+    {
+        Data* d = mine();
+        if (d && !d->beforeLeave(vbDataActionDelete))
+            return;
+        in_->Delete();
+        if (d)
+            d->afterDelete();
+    }
+    int EditMode() const override { return in_->EditMode(); }
+    bool Updatable() const override { return in_->Updatable(); }
+
+    void Requery() override
+    {
+        in_->Requery();
+        if (Data* d = mine())
+            d->afterRequery();
+    }
+    void Close() override
+    {
+        in_->Close();
+        if (Data* d = mine())
+            d->afterRequery();
+    }
+
+private:
+    // The control, while this is still its recordset.
+    Data* mine() const
+    {
+        if (!data_ || data_->rawRecordset() != in_.get())
+            return nullptr;
+        return data_.data();
+    }
+
+    template <class F>
+    void move(int action, F&& f)
+    {
+        Data* d = mine();
+        if (d && !d->beforeLeave(action))
+            return;
+        f();
+        if (d)
+            d->afterMove();
+    }
+
+    dao::RecordsetPtr in_;
+    QPointer<Data> data_;
+};
+
+// Counts nested notices, so that a client reacting to one does not start
+// another round on the same control.
+struct Busy {
+    explicit Busy(int& n)
+        : n_(n)
+    {
+        ++n_;
+    }
+    ~Busy() { --n_; }
+    int& n_;
+};
+
+bool same(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// The value a bound control shows, and the one it gives back.
+void showValue(forms::Control* c, const rt::Variant& v)
+{
+    if (auto* cb = dynamic_cast<forms::CheckBox*>(c)) {
+        bool on = false;
+        rt::ResumeNext([&] { on = !v.isNull() && !v.isEmpty() && rt::CBool(v); });
+        cb->setValue(on ? forms::vbChecked : forms::vbUnchecked);
+        return;
+    }
+    if (auto* co = dynamic_cast<forms::ComboBox*>(c)) {
+        if (!rt::ResumeNext([&] { co->setText(v.text()); }))
+            rt::ResumeNext([&] { co->setListIndex(-1); });
+        return;
+    }
+    c->setDefaultValue(rt::Variant(v.text()));
+}
+
+rt::Variant controlValue(forms::Control* c, int fieldType)
+{
+    if (auto* cb = dynamic_cast<forms::CheckBox*>(c)) {
+        const bool on = cb->Value() == forms::vbChecked;
+        if (fieldType == dao::dbBoolean)
+            return rt::Variant(on);
+        if (fieldType == dao::dbText || fieldType == dao::dbMemo)
+            return rt::Variant(on ? QStringLiteral("1") : QStringLiteral("0"));
+        return rt::Variant(on ? 1 : 0);
+    }
+    return fieldValueFromText(c->defaultValue().text(), fieldType);
+}
+
+} // namespace
+
+void DataClient::dataAttach(Data& d)
+{
+    d.addClient(this);
+}
+
+rt::Variant fieldValueFromText(const QString& text, int fieldType)
+{
+    using namespace dao;
+    if (text.trimmed().isEmpty())
+        return rt::Variant::Null();
+    switch (fieldType) {
+    case dbBoolean:
+        return rt::Variant(rt::CBool(rt::Variant(text)));
+    case dbDate: {
+        auto d = rt::parseDate(text);
+        if (!d)
+            rt::Raise(rt::ErrTypeMismatch);
+        return rt::Variant::fromDateSerial(*d);
+    }
+    case dbByte:
+    case dbInteger:
+    case dbLong: {
+        auto n = rt::parseNumber(text);
+        if (!n)
+            rt::Raise(rt::ErrTypeMismatch);
+        return rt::Variant(int64_t(rt::roundHalfEven(*n)));
+    }
+    case dbCurrency:
+    case dbSingle:
+    case dbDouble: {
+        auto n = rt::parseNumber(text);
+        if (!n)
+            rt::Raise(rt::ErrTypeMismatch);
+        return rt::Variant(*n);
+    }
+    default:
+        return rt::Variant(text);
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+Data::Data()
+    : forms::Control(QStringLiteral("Data"))
+{
+    visible_ = false;
+}
+
+Data::~Data()
+{
+    clients_.clear();
+}
+
+void Data::designDone()
+{
+    forms::Control::designDone();
+    // The platform opens the data controls once the form is loaded.
+    autoOpenPending_ = true;
+    QTimer::singleShot(0, this, [this] { autoOpen(); });
+}
+
+void Data::detach()
+{
+    autoOpenPending_ = false;
+    forms::Control::detach();
+}
+
+void Data::autoOpen()
+{
+    if (!autoOpenPending_)
+        return;
+    autoOpenPending_ = false;
+    if (refreshed_ || databaseName_.trimmed().isEmpty() || recordSource_.trimmed().isEmpty())
+        return;
+    if (form_ && !form_->isLoaded())
+        return;
+    try {
+        Refresh();
+    } catch (const rt::RuntimeError& e) {
+        reportError(e);
+    } catch (const std::exception& e) {
+        reportError(rt::RuntimeError(rt::ErrInvalidCall, QString::fromUtf8(e.what())));
+    }
+}
+
+void Data::reportError(const rt::RuntimeError& e)
+{
+    int response = 1; // show the message
+    if (Error)
+        Error(e.Number(), response);
+    if (response != 0)
+        forms::MsgBox(e.Description(), forms::vbExclamation);
+}
+
+dao::RecordsetPtr Data::Recordset() const
+{
+    if (autoOpenPending_ && !refreshed_)
+        const_cast<Data*>(this)->autoOpen();
+    return view_;
+}
+
+rt::Variant Data::property(const QString& name) const
+{
+    if (same(name, QStringLiteral("DatabaseName")))
+        return databaseName_;
+    if (same(name, QStringLiteral("RecordSource")))
+        return recordSource_;
+    if (same(name, QStringLiteral("ReadOnly")))
+        return readOnly_;
+    if (same(name, QStringLiteral("Exclusive")))
+        return exclusive_;
+    if (same(name, QStringLiteral("Connect")))
+        return connect_;
+    if (same(name, QStringLiteral("RecordsetType")))
+        return recordsetType_;
+    if (same(name, QStringLiteral("Options")))
+        return options_;
+    if (same(name, QStringLiteral("Caption")))
+        return caption_;
+    if (same(name, QStringLiteral("EOFAction")))
+        return eofAction_;
+    if (same(name, QStringLiteral("BOFAction")))
+        return bofAction_;
+    return forms::Control::property(name);
+}
+
+void Data::setProperty(const QString& name, const rt::Variant& v)
+{
+    if (same(name, QStringLiteral("DatabaseName")))
+        return setDatabaseName(v.text());
+    if (same(name, QStringLiteral("RecordSource")))
+        return setRecordSource(v.text());
+    if (same(name, QStringLiteral("ReadOnly")))
+        return setReadOnly(v.toBool());
+    if (same(name, QStringLiteral("Exclusive")))
+        return setExclusive(v.toBool());
+    if (same(name, QStringLiteral("Connect")))
+        return setConnect(v.text());
+    if (same(name, QStringLiteral("RecordsetType")))
+        return setRecordsetType(v.toLong());
+    if (same(name, QStringLiteral("Options")))
+        return setOptions(v.toLong());
+    if (same(name, QStringLiteral("Caption")))
+        return setCaption(v.text());
+    if (same(name, QStringLiteral("EOFAction")))
+        return setEOFAction(v.toLong());
+    if (same(name, QStringLiteral("BOFAction")))
+        return setBOFAction(v.toLong());
+    forms::Control::setProperty(name, v);
+}
+
+void Data::setDatabaseName(const QString& name)
+{
+    if (name.compare(databaseName_, Qt::CaseInsensitive) != 0) {
+        db_.reset();
+        dbOpenedName_.clear();
+    }
+    databaseName_ = name;
+}
+
+// --- bound controls ---------------------------------------------------------
+
+void Data::bindControl(forms::Control* c)
+{
+    if (c && std::find(bound_.begin(), bound_.end(), c) == bound_.end())
+        bound_.push_back(c);
+}
+
+void Data::unbindControl(forms::Control* c)
+{
+    bound_.erase(std::remove(bound_.begin(), bound_.end(), c), bound_.end());
+}
+
+std::vector<forms::Control*> Data::fieldControls() const
+{
+    std::vector<forms::Control*> out;
+    for (forms::Control* c : bound_)
+        if (!c->DataField().trimmed().isEmpty())
+            out.push_back(c);
+    if (form_ && form_->isLoaded() && !name_.isEmpty()) {
+        for (forms::Control* c : form_->Controls()) {
+            if (c == this || !c->isBindable() || c->DataField().trimmed().isEmpty())
+                continue;
+            if (!same(c->DataSource(), name_))
+                continue;
+            if (std::find(out.begin(), out.end(), c) == out.end())
+                out.push_back(c);
+        }
+    }
+    return out;
+}
+
+void Data::attachNamedClients()
+{
+    if (!form_ || !form_->isLoaded() || name_.isEmpty())
+        return;
+    for (forms::Control* c : form_->Controls()) {
+        if (c == this || !same(c->DataSource(), name_))
+            continue;
+        if (auto* dc = dynamic_cast<DataClient*>(c))
+            if (std::find(clients_.begin(), clients_.end(), dc) == clients_.end())
+                dc->dataAttach(*this);
+    }
+}
+
+std::vector<DataClient*> Data::allClients() const
+{
+    return clients_;
+}
+
+void Data::showFields()
+{
+    const auto controls = fieldControls();
+    if (controls.empty())
+        return;
+    const bool current = rs_ && !rs_->Eof() && !rs_->Bof();
+    for (forms::Control* c : controls) {
+        rt::Variant v = rt::Variant::Null();
+        if (current || (rs_ && rs_->EditMode() == dao::dbEditAdd)) {
+            try {
+                v = rs_->Fields(c->DataField().trimmed()).Value();
+            } catch (const rt::RuntimeError& e) {
+                if (e.Number() != rt::ErrItemNotFound && e.Number() != rt::ErrNoCurrentRecord)
+                    throw;
+                if (e.Number() == rt::ErrItemNotFound)
+                    reportError(rt::RuntimeError(e.Number(), e.Description() + QStringLiteral(" (") + c->DataField() + QStringLiteral(")")));
+            }
+        }
+        showValue(c, v);
+        c->setDataChanged(false);
+    }
+}
+
+bool Data::fieldsChanged() const
+{
+    for (forms::Control* c : fieldControls())
+        if (c->DataChanged())
+            return true;
+    return false;
+}
+
+void Data::writeAll(dao::Recordset& rs)
+{
+    for (forms::Control* c : fieldControls()) {
+        if (!c->DataChanged())
+            continue;
+        dao::Field& f = rs.Fields(c->DataField().trimmed());
+        f.setValue(controlValue(c, f.Type()));
+    }
+    for (DataClient* c : std::vector<DataClient*>(clients_))
+        if (c->dataHasChanges(*this))
+            c->dataWriteFields(*this, rs);
+}
+
+// --- refresh ------------------------------------------------------------------
+
+void Data::Refresh()
+{
+    if (databaseName_.trimmed().isEmpty())
+        rt::Raise(rt::ErrFileNotFound);
+    dao::DatabasePtr db = db_;
+    if (!db || dbOpenedName_.compare(databaseName_, Qt::CaseInsensitive) != 0)
+        db = dao::DBEngine().Workspaces(0).OpenDatabase(databaseName_, exclusive_, readOnly_, connect_);
+    int type = dao::dbOpenDynaset;
+    if (recordsetType_ == vbRSTypeTable)
+        type = dao::dbOpenTable;
+    else if (recordsetType_ == vbRSTypeSnapShot)
+        type = dao::dbOpenSnapshot;
+    const int options = options_ | (readOnly_ ? dao::dbReadOnly : 0);
+    dao::RecordsetPtr rs = db->OpenRecordset(recordSource_, type, options);
+
+    db_ = db;
+    dbOpenedName_ = databaseName_;
+    dao::RecordsetPtr old = rs_;
+    rs_ = rs;
+    view_ = std::make_shared<BoundRecordset>(rs_, this);
+    refreshed_ = true;
+    autoOpenPending_ = false;
+    if (old)
+        rt::ResumeNext([&] { old->Close(); });
+    notifyReloaded();
+}
+
+void Data::setRecordset(const dao::RecordsetPtr& rs)
+{
+    refreshed_ = true;
+    autoOpenPending_ = false;
+    rs_ = rs;
+    view_ = rs ? std::make_shared<BoundRecordset>(rs_, this) : nullptr;
+    notifyReloaded();
+}
+
+void Data::notifyReloaded()
+{
+    attachNamedClients();
+    {
+        Busy b(busy_);
+        const auto clients = clients_;
+        for (DataClient* c : clients)
+            c->dataReloaded(*this);
+        for (DataClient* c : clients)
+            c->dataChangesDone(*this);
+        showFields();
+    }
+    if (Reposition)
+        Reposition();
+}
+
+bool Data::hasPendingChanges() const
+{
+    return fieldsChanged()
+        || std::any_of(clients_.begin(), clients_.end(), [&](DataClient* c) { return c->dataHasChanges(*this); });
+}
+
+void Data::changesDone()
+{
+    for (forms::Control* c : fieldControls())
+        c->setDataChanged(false);
+    const auto clients = clients_;
+    for (DataClient* c : clients)
+        c->dataChangesDone(*this);
+}
+
+void Data::writeChanges(bool fromEvent, int action)
+{
+    if (!rs_)
+        return;
+    const bool pending = hasPendingChanges();
+    const int mode = rs_->EditMode();
+    if (!pending && mode == dao::dbEditNone)
+        return;
+    if (!pending && mode == dao::dbEditAdd && fromEvent)
+        return; // an untouched new record is dropped by the move
+    const bool added = mode == dao::dbEditAdd;
+    if (mode == dao::dbEditNone)
+        rs_->Edit();
+    try {
+        writeAll(*rs_);
+        rs_->Update();
+    } catch (...) {
+        if (!added && rs_->EditMode() == dao::dbEditInProgress)
+            rt::ResumeNext([&] { rs_->CancelUpdate(); });
+        throw;
+    }
+    Q_UNUSED(action);
+    changesDone();
+    const auto clients = clients_;
+    for (DataClient* c : clients)
+        c->dataRecordWritten(*this, added);
+}
+
+bool Data::beforeLeave(int action)
+{
+    if (busy_ || !rs_)
+        return true;
+    Busy b(busy_);
+    int act = action;
+    int save = hasPendingChanges() ? 1 : 0;
+    if (Validate) {
+        Validate(act, save);
+        if (act == vbDataActionCancel)
+            return false;
+    }
+    if (action == vbDataActionDelete)
+        return true;
+    if (save)
+        writeChanges(true, action);
+    else if (hasPendingChanges())
+        changesDone();
+    return true;
+}
+
+void Data::afterMove()
+{
+    if (busy_)
+        return;
+    {
+        Busy b(busy_);
+        const auto clients = clients_;
+        for (DataClient* c : clients)
+            c->dataMoved(*this);
+        for (DataClient* c : clients)
+            c->dataChangesDone(*this);
+        showFields();
+    }
+    if (Reposition)
+        Reposition();
+}
+
+void Data::beforeUpdate()
+{
+    if (!rs_ || rs_->EditMode() == dao::dbEditNone)
+        return;
+    writeAll(*rs_);
+}
+
+void Data::afterUpdate(bool added)
+{
+    Busy b(busy_);
+    changesDone();
+    const auto clients = clients_;
+    for (DataClient* c : clients)
+        c->dataRecordWritten(*this, added);
+    if (added) {
+        for (DataClient* c : clients)
+            c->dataMoved(*this);
+        showFields();
+    }
+}
+
+void Data::afterDelete()
+{
+    Busy b(busy_);
+    changesDone();
+    const auto clients = clients_;
+    for (DataClient* c : clients)
+        c->dataRecordDeleted(*this);
+}
+
+void Data::afterCancel()
+{
+    if (busy_)
+        return;
+    Busy b(busy_);
+    const auto clients = clients_;
+    for (DataClient* c : clients)
+        c->dataMoved(*this);
+    showFields();
+    changesDone();
+}
+
+void Data::afterRequery()
+{
+    notifyReloaded();
+}
+
+void Data::UpdateRecord()
+{
+    if (!rs_)
+        rt::Raise(rt::ErrObjectNotSet);
+    Busy b(busy_);
+    const int mode = rs_->EditMode();
+    if (mode == dao::dbEditNone && !hasPendingChanges())
+        return;
+    const bool added = mode == dao::dbEditAdd;
+    if (mode == dao::dbEditNone)
+        rs_->Edit();
+    try {
+        writeAll(*rs_);
+        rs_->Update();
+    } catch (...) {
+        if (!added && rs_->EditMode() == dao::dbEditInProgress)
+            rt::ResumeNext([&] { rs_->CancelUpdate(); });
+        throw;
+    }
+    changesDone();
+    const auto clients = clients_;
+    for (DataClient* c : clients)
+        c->dataRecordWritten(*this, added);
+    if (added) {
+        for (DataClient* c : clients)
+            c->dataMoved(*this);
+        showFields();
+    }
+}
+
+void Data::UpdateControls()
+{
+    Busy b(busy_);
+    const auto clients = clients_;
+    for (DataClient* c : clients)
+        c->dataMoved(*this);
+    showFields();
+    changesDone();
+}
+
+long Data::currentPosition() const
+{
+    if (!rs_)
+        return -1;
+    long pos = -1;
+    rt::ResumeNext([&] {
+        if (!rs_->Eof() && !rs_->Bof())
+            pos = rs_->AbsolutePosition();
+    });
+    return pos;
+}
+
+bool Data::moveTo(long position)
+{
+    if (!rs_ || position < 0)
+        return false;
+    if (position == currentPosition() && rs_->EditMode() != dao::dbEditAdd)
+        return true;
+    if (!beforeLeave(vbDataActionBookmark))
+        return false;
+    rs_->setAbsolutePosition(position);
+    afterMove();
+    return true;
+}
+
+void Data::addClient(DataClient* c)
+{
+    if (c && std::find(clients_.begin(), clients_.end(), c) == clients_.end())
+        clients_.push_back(c);
+}
+
+void Data::removeClient(DataClient* c)
+{
+    clients_.erase(std::remove(clients_.begin(), clients_.end(), c), clients_.end());
+}
+
+void registerDataKind()
+{
+    static const bool done = [] {
+        forms::registerControlKind(QStringLiteral("Data"), [] { return std::make_unique<Data>(); });
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+namespace {
+const bool dataKindRegistered = (registerDataKind(), true);
+} // namespace
+
+} // namespace bound
