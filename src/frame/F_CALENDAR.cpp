@@ -1,0 +1,208 @@
+#include "frame/F_CALENDAR.h"
+
+#include "frame/Appel_Calendrier.h"
+
+#include "platform/runtime/dates.h"
+#include "platform/runtime/errors.h"
+
+#include <QCalendarWidget>
+#include <QFont>
+#include <QPalette>
+#include <QTableView>
+#include <QTextCharFormat>
+
+using namespace forms;
+
+// ---------------------------------------------------------------------------
+// The calendar control
+// ---------------------------------------------------------------------------
+
+namespace {
+
+bool g_calendarAvailable = true;
+
+bool eq(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+
+} // namespace
+
+Calendar::Calendar() : Control(QStringLiteral("Calendar"))
+{
+    cal_ = new QCalendarWidget;
+    calendrier::Preparer_Calendrier(*cal_);
+    // A grey face with the day grid drawn, the title above with the month
+    // and the year to choose, the day names in a row; no colour for the
+    // week-end.
+    cal_->setGridVisible(true);
+    cal_->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
+    cal_->setNavigationBarVisible(true);
+    QPalette p = cal_->palette();
+    const QColor face = p.color(QPalette::Button);
+    p.setColor(QPalette::Window, face);
+    cal_->setPalette(p);
+    cal_->setAutoFillBackground(true);
+    QTextCharFormat plain;
+    plain.setForeground(p.color(QPalette::Text));
+    cal_->setWeekdayTextFormat(Qt::Saturday, plain);
+    cal_->setWeekdayTextFormat(Qt::Sunday, plain);
+    QTextCharFormat header;
+    header.setFontWeight(QFont::Bold);
+    header.setBackground(face);
+    cal_->setHeaderTextFormat(header);
+    if (QWidget* bar = cal_->findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"))) {
+        QPalette bp = bar->palette();
+        bp.setColor(QPalette::Window, face);
+        bp.setColor(QPalette::Base, face);
+        bar->setPalette(bp);
+        QFont f = bar->font();
+        f.setBold(true);
+        bar->setFont(f);
+    }
+    setWidget(cal_);
+    for (QWidget* w : calendrier::Widgets_Du_Calendrier(*cal_))
+        watch(w);
+    QObject::connect(cal_, &QCalendarWidget::clicked, cal_, [this](QDate) { raiseUser(Click, "Click"); });
+}
+
+QWidget* Calendar::focusWidget() const
+{
+    if (!cal_)
+        return nullptr;
+    if (auto* view = cal_->findChild<QTableView*>())
+        return view;
+    return cal_;
+}
+
+rt::Variant Calendar::Value() const
+{
+    return rt::Variant::fromDate(cal_->selectedDate());
+}
+
+void Calendar::setValue(const rt::Variant& v)
+{
+    const QDate d = calendrier::Date_Du_Calendrier(v);
+    cal_->setSelectedDate(d);
+    cal_->setCurrentPage(d.year(), d.month());
+}
+
+rt::Variant Calendar::property(const QString& name) const
+{
+    if (eq(name, "Value"))
+        return Value();
+    if (eq(name, "Day"))
+        return cal_->selectedDate().day();
+    if (eq(name, "Month"))
+        return cal_->selectedDate().month();
+    if (eq(name, "Year"))
+        return cal_->selectedDate().year();
+    return Control::property(name);
+}
+
+void Calendar::setProperty(const QString& name, const rt::Variant& value)
+{
+    if (eq(name, "Value"))
+        return setValue(value);
+    QDate d = cal_->selectedDate();
+    if (eq(name, "Day") || eq(name, "Month") || eq(name, "Year")) {
+        const int n = value.toLong();
+        const QDate nd = eq(name, "Day") ? QDate(d.year(), d.month(), n)
+            : eq(name, "Month")          ? QDate(d.year(), n, std::min(d.day(), QDate(d.year(), n, 1).daysInMonth()))
+                                         : QDate(n, d.month(), std::min(d.day(), QDate(n, d.month(), 1).daysInMonth()));
+        return setValue(rt::Variant::fromDate(nd));
+    }
+    Control::setProperty(name, value);
+}
+
+void Calendar::registerKind()
+{
+    static const bool done = [] {
+        registerControlKind(QStringLiteral("Calendar"), []() -> std::unique_ptr<Control> {
+            if (!g_calendarAvailable)
+                rt::Raise(339, QStringLiteral("Le composant calendrier ou une de ses dépendances n'est pas correctement "
+                                              "enregistré : un fichier est manquant ou non valide"));
+            return std::make_unique<Calendar>();
+        });
+        return true;
+    }();
+    (void)done;
+}
+
+void Calendar::setAvailable(bool on) { g_calendarAvailable = on; }
+bool Calendar::available() { return g_calendarAvailable; }
+
+// ---------------------------------------------------------------------------
+// The calendar picker
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// The system's window-text colour.
+constexpr int32_t vbWindowText = int32_t(0x80000008);
+
+const FormDef Design = {
+    QStringLiteral("F_CALENDAR"),
+    QString(),
+    0, 0, 0, 0,
+    {
+        {QStringLiteral("BorderStyle"), vbFixedSingle},
+        {QStringLiteral("MinButton"), false},
+        {QStringLiteral("MaxButton"), false},
+        {QStringLiteral("ClientWidth"), 4035},
+        {QStringLiteral("ClientHeight"), 3555},
+        {QStringLiteral("KeyPreview"), true},
+        {QStringLiteral("BackColor"), rt::Variant(vbWindowText)},
+    },
+    {
+        //  kind                      name                 idx container  caption    left top width height tab
+        {QStringLiteral("Calendar"), QStringLiteral("CAL"), -1, QString(), QString(), 30, 30, 3975, 3495, 0},
+    }};
+
+} // namespace
+
+F_CALENDAR::F_CALENDAR() : Form(Design)
+{
+    Calendar::registerKind();
+    CAL.on(&Calendar::Click, [this] { CAL_Click(); });
+    CAL.on(&Calendar::KeyDown, [this](int& KeyCode, int Shift) { CAL_KeyDown(KeyCode, Shift); });
+}
+
+void F_CALENDAR::Form_Load()
+{
+    Ctl_Cible = nullptr;
+    Widget_Cible = nullptr;
+    Form* AF = nullptr;
+    Control& Cible = calendrier::Cible_Active(AF);
+    Ctl_Cible = &Cible;
+    Widget_Cible = Cible.widget();
+    calendrier::Placer_Pres_De(*this, Cible, *AF);
+}
+
+void F_CALENDAR::Form_Activate()
+{
+    // Each activation shows today's date; the target's content is not read.
+    CAL->setValue(rt::Date());
+}
+
+void F_CALENDAR::CAL_Click()
+{
+    if (Ctl_Cible && Widget_Cible)
+        Ctl_Cible->setDefaultValue(CAL->Value());
+    Unload();
+}
+
+void F_CALENDAR::CAL_KeyDown(int& KeyCode, int Shift)
+{
+    if (KeyCode == vbKeyReturn)
+        CAL_Click();
+}
+
+void F_CALENDAR::Form_KeyDown(int& KeyCode, int Shift)
+{
+    if (KeyCode == vbKeyEscape)
+        Unload();
+}
+
+void F_CALENDAR::Form_Unload(int& Cancel)
+{
+    Ctl_Cible = nullptr;
+    Widget_Cible = nullptr;
+}

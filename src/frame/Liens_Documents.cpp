@@ -1,0 +1,48 @@
+#include "frame/Liens_Documents.h"
+
+#include "frame/APPLI.h"
+#include "frame/CHEMINS.h"
+#include "frame/DECLARE.h"
+#include "frame/TRAD.h"
+
+#include "platform/forms/services.h"
+
+namespace {
+
+QString g_dossierProgramme;
+
+QString Dossier_Programme()
+{
+    return g_dossierProgramme.isEmpty() ? forms::App.Path() : g_dossierProgramme;
+}
+
+} // namespace
+
+void Liens_Documents_Dossier_Programme(const QString& dossier)
+{
+    g_dossierProgramme = dossier;
+}
+
+void Liens_Documents(const QString& Module, const QString& Cle)
+{
+    // The tool in the folder that holds the program's folder; its database
+    // in the stock data folder (the current directory when there is none).
+    const QString Outil = Extraire_Chemin(Dossier_Programme()) + QStringLiteral("Lumverax.exe");
+    const QString Base = Chemin_Stock + QStringLiteral("LUMVERA.MDB");
+
+    // The suite's files may be named in another letter case.
+    const QString Outil_Trouve = Trouver_Fichier(Outil);
+    const QString Base_Trouvee = Trouver_Fichier(Base);
+    if (Outil_Trouve.isEmpty() || Base_Trouvee.isEmpty()) {
+        forms::MsgBox(TRAD(QStringLiteral("Cette fonction nécessite le module de gestion des liens documentaire (contacter QUIRBATEL)")),
+                      forms::vbOKOnly);
+        return;
+    }
+
+    // One argument, passed as it is: no shell reads it.
+    const QString Argument = Chemin_Stock + QLatin1Char(',') + Module + QLatin1Char(',') + Cle;
+    if (!forms::Shell(Outil_Trouve, Argument))
+        forms::MsgBox(TRAD(QStringLiteral("Le module de gestion des liens documentaires n'a pas pu être lancé :"))
+                          + QLatin1Char('\n') + Outil_Trouve,
+                      forms::vbOKOnly + forms::vbExclamation);
+}
