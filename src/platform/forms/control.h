@@ -189,15 +189,23 @@ public:
     // label, Value of a check box...): raises 438 when the kind has none.
     virtual rt::Variant defaultValue() const;
     virtual void setDefaultValue(const rt::Variant& value);
+    // The caption given in a control table (the default property, or the
+    // caption of kinds whose default property is a value).
+    virtual void setDesignCaption(const QString& caption) { setDefaultValue(caption); }
 
     // The widget that shows the control (nullptr for menus).
     QWidget* widget() const { return widget_; }
     // The widget in which the control's children are placed (containers
     // only; nullptr otherwise).
     virtual QWidget* clientWidget() const { return nullptr; }
-    // Containers: re-applies the effective visibility of the children (a
-    // tab control after a change of tab).
+    // Containers: whether a visible child shows (a tab control shows only
+    // the children of its current tab).
     virtual bool childShown(const Control* child) const { return true; }
+    // The edge of the form the control is aligned to (picture boxes and
+    // status bars with Align): vbAlignNone, vbAlignTop, vbAlignBottom.
+    virtual int alignEdge() const { return vbAlignNone; }
+    // The widget that takes the focus for the control.
+    virtual QWidget* focusWidget() const { return widget_; }
 
     // Events common to the controls.
     Handler Click;
@@ -247,6 +255,9 @@ protected:
     // The program's or the user's, depending on raisingFromCode().
     void raise(Handler& h, const char* event);
 
+    // The control's alignment or height changed: the form lays out its
+    // aligned controls again.
+    void alignChanged();
     // Places the widget from the stored twips (after a change of geometry or
     // of container).
     void applyGeometry();
@@ -274,8 +285,11 @@ protected:
     // The name of the event handler for messages ("CTX_IMMAT_LostFocus").
     QString handlerName(const char* event) const;
 
+public:
     // Effective visibility from the control, its container and its tab.
     void updateShown();
+
+protected:
 
     QString kind_;
     QString name_;

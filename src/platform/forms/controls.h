@@ -4,6 +4,8 @@
 // picture box, tab control, status bar and menu command.
 #include "platform/forms/control.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QStringList>
 #include <vector>
 
@@ -17,8 +19,6 @@ class QComboBox;
 class QGroupBox;
 class QFrame;
 class QTabBar;
-class QAction;
-class QMenu;
 
 namespace forms {
 
@@ -67,6 +67,8 @@ protected:
 private:
     void makeWidget();
     void userEdited();
+    void syncMaxLength();
+    bool settingText_ = false;
     QLineEdit* line_ = nullptr;
     QPlainTextEdit* multi_ = nullptr;
     int maxLength_ = 0;
@@ -146,6 +148,7 @@ public:
     void setProperty(const QString& name, const rt::Variant& value) override;
     rt::Variant defaultValue() const override { return false; }
     void setDefaultValue(const rt::Variant& v) override { setValue(v.toBool()); }
+    void setDesignCaption(const QString& c) override { setCaption(c); }
 
     QPushButton* button() const { return button_; }
 
@@ -175,6 +178,7 @@ public:
     void setProperty(const QString& name, const rt::Variant& value) override;
     rt::Variant defaultValue() const override { return Value(); }
     void setDefaultValue(const rt::Variant& v) override;
+    void setDesignCaption(const QString& c) override { setCaption(c); }
 
     QCheckBox* checkBox() const { return box_; }
 
@@ -203,6 +207,7 @@ public:
     void setProperty(const QString& name, const rt::Variant& value) override;
     rt::Variant defaultValue() const override { return Value(); }
     void setDefaultValue(const rt::Variant& v) override { setValue(v.toBool()); }
+    void setDesignCaption(const QString& c) override { setCaption(c); }
 
     QRadioButton* radio() const { return radio_; }
 
@@ -311,6 +316,7 @@ public:
 
     bool canFocus() const override { return false; }
     QWidget* clientWidget() const override;
+    int alignEdge() const override { return align_ == vbAlignTop || align_ == vbAlignBottom ? align_ : vbAlignNone; }
     void setBackColor(int32_t ole) override;
     rt::Variant property(const QString& name) const override;
     void setProperty(const QString& name, const rt::Variant& value) override;
@@ -403,6 +409,7 @@ public:
 
 private:
     friend class StatusBar;
+    friend class Panels;
     StatusBar* bar_ = nullptr;
     QLabel* label_ = nullptr;
     int index_ = 0;
@@ -443,6 +450,7 @@ public:
     std::function<void(Panel& panel)> PanelClick;
 
     bool canFocus() const override { return false; }
+    int alignEdge() const override { return align_ == vbAlignTop || align_ == vbAlignBottom ? align_ : vbAlignNone; }
     void setHeight(int twips) override;
     rt::Variant property(const QString& name) const override;
     void setProperty(const QString& name, const rt::Variant& value) override;
@@ -487,17 +495,21 @@ public:
     rt::Variant property(const QString& name) const override;
     void setProperty(const QString& name, const rt::Variant& value) override;
     rt::Variant defaultValue() const override { return Caption(); }
+    void setDefaultValue(const rt::Variant& v) override { setCaption(v.text()); }
 
-    QAction* action() const { return action_; }
+    QAction* action() const { return action_.data(); }
     // Chooses the command as the user would (Click runs).
     void trigger();
 
     void designDone() override;
     void detach() override;
 
+    // The menu that holds the items of this one (created on demand).
+    QMenu* submenu();
+
 private:
-    QAction* action_ = nullptr;
-    QMenu* submenu_ = nullptr;
+    QPointer<QAction> action_;
+    QPointer<QMenu> submenu_;
     QString caption_;
     bool checked_ = false;
 };

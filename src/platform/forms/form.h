@@ -28,6 +28,7 @@
 //
 //   forms::instance<FSELECT>().Show(forms::vbModal);
 #include "platform/forms/control.h"
+#include "platform/runtime/errors.h"
 #include "platform/runtime/variant.h"
 
 #include <QPointer>
@@ -40,12 +41,20 @@
 
 class QWidget;
 class QEventLoop;
+class QKeyEvent;
 
 namespace forms {
 
 class Form;
 class MDIForm;
 class FormWindow;
+class OuterFilter;
+
+namespace detail {
+void resetForms();
+void setActiveForm(Form* f);
+void quitModalLoops();
+} // namespace detail
 
 // ---------------------------------------------------------------------------
 // The design table
@@ -66,6 +75,14 @@ struct Setting {
 // frame or menu, Text of a text box or combo box). Geometry in twips. `tab`
 // is the TabIndex (-1: after the others, in table order).
 struct ControlDef {
+    ControlDef(QString kind, QString name, int index = -1, QString container = {}, QString caption = {},
+               int left = 0, int top = 0, int width = 0, int height = 0, int tab = -1,
+               std::vector<Setting> settings = {})
+        : kind(std::move(kind)), name(std::move(name)), index(index), container(std::move(container)),
+          caption(std::move(caption)), left(left), top(top), width(width), height(height), tab(tab),
+          settings(std::move(settings))
+    {
+    }
     QString kind;
     QString name;
     int index = -1;
@@ -86,6 +103,12 @@ struct ControlDef {
 // ("FontName", "FontSize", "FontBold") that the controls take unless they
 // set their own.
 struct FormDef {
+    FormDef(QString name, QString caption = {}, int left = 0, int top = 0, int width = 0, int height = 0,
+            std::vector<Setting> settings = {}, std::vector<ControlDef> controls = {})
+        : name(std::move(name)), caption(std::move(caption)), left(left), top(top), width(width), height(height),
+          settings(std::move(settings)), controls(std::move(controls))
+    {
+    }
     QString name;
     QString caption;
     int left = 0, top = 0, width = 0, height = 0;
@@ -332,6 +355,10 @@ protected:
 
 private:
     friend class FormWindow;
+    friend class OuterFilter;
+    friend void detail::resetForms();
+    friend void detail::setActiveForm(Form* f);
+    friend void detail::quitModalLoops();
     friend class Control;
     friend class HandleBase;
     friend class ControlsCollection;
@@ -355,9 +382,12 @@ private:
     void deactivated();
     void resized();
     void layoutAlignedControls();
-    void handleKeyPress(QObject* target, QEvent* e, Control* c, bool& swallow);
-    void controlFocusIn(Control* c);
-    void controlFocusOut(Control* c);
+    bool controlKeyPress(Control* c, QObject* watched, QKeyEvent* e);
+    void controlFocusIn(Control* c, Qt::FocusReason reason);
+    void controlFocusOut(Control* c, Qt::FocusReason reason);
+    void controlVisibilityChanged(Control* c);
+    void moveInTabOrder(Control* c, int index);
+    void focusControl(Control* c);
     void runEvent(const char* event, const std::function<void()>& body);
     int windowStateNow() const;
     void setGeometryTwips(int left, int top, int width, int height);

@@ -15,6 +15,7 @@ namespace forms {
 class MDIForm : public Form {
 public:
     explicit MDIForm(FormDef design);
+    ~MDIForm() override;
     bool isMDIForm() const override { return true; }
 
     // The active child (nullptr when none).
@@ -50,6 +51,10 @@ protected:
     QWidget* createWindow() override;
     QWidget* formClientWidget() const override;
     void showWindow() override;
+
+private:
+    friend class FrameSurface;
+    void layoutAligned();
 };
 
 // The loaded MDI frame (nullptr when none).

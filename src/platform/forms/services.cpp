@@ -53,7 +53,7 @@ Stroke strokeForChar(QChar c, Qt::KeyboardModifiers mods)
         s.key = c.unicode() < 128 ? int(c.unicode()) : int(Qt::Key_unknown);
     }
     if (!(mods & (Qt::ControlModifier | Qt::AltModifier)))
-        s.text = QString(c);
+        s.text = (mods & Qt::ShiftModifier) ? QString(c.toUpper()) : QString(c);
     return s;
 }
 

@@ -76,8 +76,12 @@ bool TestServices::startProcess(const QString& program, const QString& argument)
 
 // ---------------------------------------------------------------------------
 
-Session::Session()
+Session::Session(std::function<void(const QString&)> onFailure)
 {
+    if (onFailure) {
+        previousFailure_ = setFailureHandler(std::move(onFailure));
+        replacedFailure_ = true;
+    }
     resetAll();
     previous_ = &forms::services();
     setServices(&services_);
@@ -92,6 +96,8 @@ Session::~Session()
     setServices(previous_ == &services_ ? nullptr : previous_);
     if (g_session == this)
         g_session = nullptr;
+    if (replacedFailure_)
+        setFailureHandler(previousFailure_);
 }
 
 const MessageBoxRecord& Session::lastBox() const
@@ -168,14 +174,239 @@ void clearHooks()
 
 } // namespace forms::testing
 
+// ---------------------------------------------------------------------------
+// User actions
+// ---------------------------------------------------------------------------
+
+#include "platform/forms/controls.h"
+#include "platform/forms/form.h"
+#include "platform/forms/internal.h"
+#include "platform/forms/screen.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTabBar>
+#include <QPointer>
+#include <QWidget>
+
 namespace forms::testing {
+
+namespace {
+
+bool usable(Control* c, const char* action)
+{
+    if (!c) {
+        detail::fail(QStringLiteral("%1 : contrôle absent").arg(QLatin1String(action)));
+        return false;
+    }
+    QWidget* w = c->widget();
+    if (!w || !w->isVisible() || !w->isEnabled() || !c->Enabled()) {
+        detail::fail(QStringLiteral("%1 : « %2 » n'est pas visible ou pas disponible").arg(QLatin1String(action), c->Name()));
+        return false;
+    }
+    return true;
+}
+
+QWidget* keyTarget(Control* c)
+{
+    QWidget* w = c->focusWidget();
+    if (auto* combo = dynamic_cast<ComboBox*>(c))
+        w = combo->comboBox();
+    return w;
+}
+
+void sendKey(QWidget* w, int qtKey, Qt::KeyboardModifiers mods, const QString& text)
+{
+    QPointer<QWidget> guard(w);
+    QKeyEvent press(QEvent::KeyPress, qtKey, mods, text);
+    QApplication::sendEvent(w, &press);
+    if (guard) {
+        QKeyEvent release(QEvent::KeyRelease, qtKey, mods, text);
+        QApplication::sendEvent(guard, &release);
+    }
+}
+
+void sendClick(QWidget* w, bool twice)
+{
+    QPointer<QWidget> guard(w);
+    const QPointF local(w->width() / 2.0, w->height() / 2.0);
+    const QPointF global = w->mapToGlobal(local.toPoint());
+    auto send = [&](QEvent::Type t) {
+        if (!guard)
+            return;
+        QMouseEvent e(t, local, global, Qt::LeftButton, t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(guard, &e);
+    };
+    send(QEvent::MouseButtonPress);
+    send(QEvent::MouseButtonRelease);
+    if (twice) {
+        send(QEvent::MouseButtonDblClick);
+        send(QEvent::MouseButtonRelease);
+    }
+}
+
+} // namespace
+
+void focus(Control* c)
+{
+    if (!usable(c, "focus"))
+        return;
+    try {
+        c->SetFocus();
+    } catch (const std::exception& e) {
+        detail::fail(QStringLiteral("focus : « %1 » refuse le focus (%2)").arg(c->Name(), QString::fromUtf8(e.what())));
+    }
+    processEvents();
+}
+void focus(Control& c) { focus(&c); }
+
+void type(Control* c, const QString& text)
+{
+    if (!usable(c, "type"))
+        return;
+    if (!c->hasFocus())
+        focus(c);
+    QPointer<QWidget> w = keyTarget(c);
+    for (QChar ch : text) {
+        if (!w)
+            break;
+        int key = Qt::Key_unknown;
+        const ushort u = ch.unicode();
+        if (u >= 'a' && u <= 'z')
+            key = Qt::Key_A + (u - 'a');
+        else if (u >= 'A' && u <= 'Z')
+            key = Qt::Key_A + (u - 'A');
+        else if (u >= '0' && u <= '9')
+            key = Qt::Key_0 + (u - '0');
+        else if (u == ' ')
+            key = Qt::Key_Space;
+        else if (u < 128)
+            key = u;
+        sendKey(w, key, (u >= 'A' && u <= 'Z') ? Qt::ShiftModifier : Qt::NoModifier, QString(ch));
+    }
+    processEvents();
+}
+void type(Control& c, const QString& text) { type(&c, text); }
+
+void pressKey(Control* c, int keyCode, int shift)
+{
+    if (!usable(c, "pressKey"))
+        return;
+    if (!c->hasFocus())
+        focus(c);
+    int key = Qt::Key_unknown;
+    QString text;
+    if (keyCode >= vbKeyA && keyCode <= vbKeyA + 25) {
+        key = Qt::Key_A + (keyCode - vbKeyA);
+        text = QString(QChar((shift & vbShiftMask) ? keyCode : keyCode + 32));
+    } else if (keyCode >= vbKey0 && keyCode <= vbKey0 + 9) {
+        key = Qt::Key_0 + (keyCode - vbKey0);
+        text = QString(QChar(keyCode));
+    } else if (keyCode >= vbKeyF1 && keyCode <= vbKeyF1 + 23) {
+        key = Qt::Key_F1 + (keyCode - vbKeyF1);
+    } else {
+        switch (keyCode) {
+        case vbKeyReturn: key = Qt::Key_Return; text = QStringLiteral("\r"); break;
+        case vbKeyEscape: key = Qt::Key_Escape; text = QString(QChar(27)); break;
+        case vbKeyTab: key = (shift & vbShiftMask) ? Qt::Key_Backtab : Qt::Key_Tab; text = QStringLiteral("\t"); break;
+        case vbKeyBack: key = Qt::Key_Backspace; text = QString(QChar(8)); break;
+        case vbKeySpace: key = Qt::Key_Space; text = QStringLiteral(" "); break;
+        case vbKeyDelete: key = Qt::Key_Delete; break;
+        case vbKeyInsert: key = Qt::Key_Insert; break;
+        case vbKeyHome: key = Qt::Key_Home; break;
+        case vbKeyEnd: key = Qt::Key_End; break;
+        case vbKeyLeft: key = Qt::Key_Left; break;
+        case vbKeyRight: key = Qt::Key_Right; break;
+        case vbKeyUp: key = Qt::Key_Up; break;
+        case vbKeyDown: key = Qt::Key_Down; break;
+        case vbKeyPageUp: key = Qt::Key_PageUp; break;
+        case vbKeyPageDown: key = Qt::Key_PageDown; break;
+        default: key = keyCode; break;
+        }
+    }
+    Qt::KeyboardModifiers mods;
+    if (shift & vbShiftMask)
+        mods |= Qt::ShiftModifier;
+    if (shift & vbCtrlMask)
+        mods |= Qt::ControlModifier, text.clear();
+    if (shift & vbAltMask)
+        mods |= Qt::AltModifier, text.clear();
+    sendKey(keyTarget(c), key, mods, text);
+    processEvents();
+}
+void pressKey(Control& c, int keyCode, int shift) { pressKey(&c, keyCode, shift); }
+
+void click(Control* c)
+{
+    if (auto* m = dynamic_cast<Menu*>(c)) {
+        if (!m->Visible() || !m->Enabled()) {
+            detail::fail(QStringLiteral("click : le menu « %1 » n'est pas disponible").arg(m->Name()));
+            return;
+        }
+        m->trigger();
+        processEvents();
+        return;
+    }
+    if (!usable(c, "click"))
+        return;
+    if (c->canFocus() && c->TabStop() && !c->hasFocus())
+        focus(c);
+    if (auto* b = qobject_cast<QAbstractButton*>(c->widget()))
+        b->click(); // buttons, check boxes and options, wherever their text stands
+    else if (c->widget() && c->widget()->isVisible())
+        sendClick(c->widget(), false);
+    processEvents();
+}
+void click(Control& c) { click(&c); }
+
+void doubleClick(Control* c)
+{
+    if (!usable(c, "doubleClick"))
+        return;
+    if (c->canFocus() && !c->hasFocus())
+        focus(c);
+    sendClick(c->widget(), true);
+    processEvents();
+}
+
+void clickTab(TabControl* t, int tab)
+{
+    if (!usable(t, "clickTab"))
+        return;
+    if (!t->TabVisible(tab) || !t->TabEnabled(tab)) {
+        detail::fail(QStringLiteral("clickTab : l'onglet %1 de « %2 » n'est pas disponible").arg(tab).arg(t->Name()));
+        return;
+    }
+    t->tabBar()->setCurrentIndex(tab);
+    processEvents();
+}
+
+void clickPanel(StatusBar* s, int panel)
+{
+    if (!usable(s, "clickPanel"))
+        return;
+    Panel& p = s->Panels()(panel);
+    if (!p.Visible() || !p.label()) {
+        detail::fail(QStringLiteral("clickPanel : le panneau %1 n'est pas affiché").arg(panel));
+        return;
+    }
+    sendClick(p.label(), false);
+    processEvents();
+}
 
 void resetAll()
 {
     detail::clearHooks();
+    forms::detail::resetForms();
     forms::detail::setEndRequested(false);
     forms::detail::applyMousePointer(vbDefault);
+    forms::detail::setScreenSize(0, 0);
     setCommandLine(QString());
 }
+
+void setScreenSize(int widthTwips, int heightTwips) { forms::detail::setScreenSize(widthTwips, heightTwips); }
 
 } // namespace forms::testing

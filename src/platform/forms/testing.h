@@ -31,6 +31,8 @@ class QWidget;
 namespace forms {
 class Form;
 class Control;
+class TabControl;
+class StatusBar;
 }
 
 namespace forms::testing {
@@ -82,7 +84,9 @@ public:
 // is reported as a failure.
 class Session {
 public:
-    Session();
+    // `onFailure`: where failures go while the session lasts (by default
+    // the handler in place).
+    explicit Session(std::function<void(const QString&)> onFailure = {});
     virtual ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -95,6 +99,8 @@ public:
 private:
     TestServices services_;
     Services* previous_ = nullptr;
+    std::function<void(const QString&)> previousFailure_;
+    bool replacedFailure_ = false;
 };
 
 // The session in use (fails when there is none).
@@ -137,6 +143,8 @@ void click(Control& c);
 void doubleClick(Control* c);
 void focus(Control* c);                             // gives the focus as the user would
 void focus(Control& c);
+void clickTab(TabControl* t, int tab);              // a click on a tab
+void clickPanel(StatusBar* s, int panel);           // a click on a status-bar panel (from 1)
 void processEvents();                               // runs what is queued
 
 // Unloads every loaded form (no handler runs) and forgets every default

@@ -1,0 +1,1838 @@
+#include "platform/forms/controls.h"
+
+#include "platform/forms/form.h"
+#include "platform/forms/internal.h"
+#include "platform/forms/mdiform.h"
+#include "platform/runtime/errors.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QSet>
+#include <QTabBar>
+#include <QTextBlock>
+#include <QTextCursor>
+
+namespace forms {
+
+namespace {
+
+bool eq(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+
+[[noreturn]] void invalidValue()
+{
+    rt::Raise(380, QStringLiteral("Valeur de propriété non valide"));
+}
+
+Qt::Alignment qtAlignment(int a)
+{
+    switch (a) {
+    case vbRightJustify: return Qt::AlignRight;
+    case vbCenter: return Qt::AlignHCenter;
+    default: return Qt::AlignLeft;
+    }
+}
+
+// "Name(3)" -> name "Name", index 3; "Name(3).Text" -> also rest "Text".
+bool indexedName(const QString& full, QString& name, int& index, QString& rest)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_]*)\\s*\\(\\s*(-?\\d+)\\s*\\)\\s*(?:\\.\\s*([A-Za-z_][A-Za-z0-9_]*))?\\s*$"));
+    const auto m = re.match(full);
+    if (!m.hasMatch())
+        return false;
+    name = m.captured(1);
+    index = m.captured(2).toInt();
+    rest = m.captured(3);
+    return true;
+}
+
+} // namespace
+
+namespace detail {
+
+QString withoutAccelerators(const QString& caption)
+{
+    QString out;
+    out.reserve(caption.size());
+    for (int i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&')) {
+            if (i + 1 < caption.size() && caption[i + 1] == QLatin1Char('&')) {
+                out += QLatin1Char('&');
+                ++i;
+            }
+            continue;
+        }
+        out += caption[i];
+    }
+    return out;
+}
+
+} // namespace detail
+
+// ===========================================================================
+// TextBox
+// ===========================================================================
+
+TextBox::TextBox() : Control(QStringLiteral("TextBox"))
+{
+    makeWidget();
+}
+
+void TextBox::makeWidget()
+{
+    const QString text = line_ ? line_->text() : multi_ ? multi_->toPlainText() : QString();
+    QWidget* parent = widget_ ? widget_->parentWidget() : nullptr;
+    QWidget* old = widget_;
+    line_ = nullptr;
+    multi_ = nullptr;
+    if (multiLine_) {
+        auto* m = new QPlainTextEdit(parent);
+        m->setTabChangesFocus(true);
+        m->setPlainText(text);
+        m->setReadOnly(locked_);
+        QObject::connect(m, &QPlainTextEdit::textChanged, m, [this] {
+            if (!raisingFromCode() && !settingText_)
+                userEdited();
+        });
+        multi_ = m;
+        setWidget(m);
+        watch(m->viewport());
+    } else {
+        auto* l = new QLineEdit(parent);
+        l->setText(text);
+        l->setReadOnly(locked_);
+        QObject::connect(l, &QLineEdit::textEdited, l, [this](const QString&) { userEdited(); });
+        line_ = l;
+        setWidget(l);
+    }
+    lastText_ = text;
+    if (old) {
+        widget_->setFocusPolicy(old->focusPolicy());
+        widget_->setVisible(!old->isHidden());
+        widget_->setEnabled(old->isEnabled());
+        widget_->setToolTip(old->toolTip());
+        delete old;
+        if (!name_.isEmpty())
+            widget_->setObjectName(name_);
+        applyGeometry();
+        applyFont();
+    }
+    setScrollBars(scrollBars_);
+    setAlignment(alignment_);
+    syncMaxLength();
+    if (backColor_ != -1)
+        setBackColor(backColor_);
+    if (foreColor_ != -1)
+        setForeColor(foreColor_);
+}
+
+QString TextBox::Text() const
+{
+    return line_ ? line_->text() : multi_ ? multi_->toPlainText() : QString();
+}
+
+void TextBox::syncMaxLength()
+{
+    // A text longer than MaxLength that the program put there stays whole:
+    // the limit only stops the user from typing more.
+    if (!line_)
+        return;
+    const int len = int(line_->text().size());
+    line_->setMaxLength(maxLength_ <= 0 ? 32767 : std::max(maxLength_, len));
+}
+
+void TextBox::setText(const QString& t)
+{
+    if (t == Text())
+        return;
+    settingText_ = true;
+    if (line_) {
+        line_->setMaxLength(32767);
+        line_->setText(t);
+        syncMaxLength();
+    } else if (multi_) {
+        multi_->setPlainText(t);
+    }
+    settingText_ = false;
+    lastText_ = t;
+    dataChanged_ = true;
+    raiseCode(Change, "Change");
+}
+
+void TextBox::userEdited()
+{
+    const QString now = Text();
+    if (now == lastText_)
+        return;
+    lastText_ = now;
+    dataChanged_ = true;
+    syncMaxLength();
+    raiseUser(Change, "Change");
+}
+
+int TextBox::SelStart() const
+{
+    if (line_)
+        return line_->hasSelectedText() ? line_->selectionStart() : line_->cursorPosition();
+    if (multi_) {
+        const QTextCursor c = multi_->textCursor();
+        return c.selectionStart();
+    }
+    return 0;
+}
+
+void TextBox::setSelStart(int pos)
+{
+    if (pos < 0)
+        invalidValue();
+    const int len = int(Text().size());
+    pos = std::min(pos, len);
+    if (line_) {
+        line_->deselect();
+        line_->setCursorPosition(pos);
+    } else if (multi_) {
+        QTextCursor c = multi_->textCursor();
+        c.setPosition(pos);
+        multi_->setTextCursor(c);
+    }
+}
+
+int TextBox::SelLength() const
+{
+    if (line_)
+        return int(line_->selectedText().size());
+    if (multi_) {
+        const QTextCursor c = multi_->textCursor();
+        return c.selectionEnd() - c.selectionStart();
+    }
+    return 0;
+}
+
+void TextBox::setSelLength(int n)
+{
+    if (n < 0)
+        invalidValue();
+    const int start = SelStart();
+    const int len = int(Text().size());
+    n = std::min(n, len - start);
+    if (line_) {
+        if (n == 0) {
+            line_->deselect();
+            line_->setCursorPosition(start);
+        } else {
+            line_->setSelection(start, n);
+        }
+    } else if (multi_) {
+        QTextCursor c = multi_->textCursor();
+        c.setPosition(start);
+        c.setPosition(start + n, QTextCursor::KeepAnchor);
+        multi_->setTextCursor(c);
+    }
+}
+
+QString TextBox::SelText() const
+{
+    if (line_)
+        return line_->selectedText();
+    if (multi_)
+        return multi_->textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return QString();
+}
+
+void TextBox::setSelText(const QString& t)
+{
+    const int start = SelStart();
+    const int n = SelLength();
+    QString s = Text();
+    s.replace(start, n, t);
+    setText(s);
+    setSelStart(start + int(t.size()));
+}
+
+void TextBox::setMaxLength(int n)
+{
+    if (n < 0)
+        invalidValue();
+    maxLength_ = n;
+    syncMaxLength();
+}
+
+void TextBox::setLocked(bool on)
+{
+    locked_ = on;
+    if (line_)
+        line_->setReadOnly(on);
+    if (multi_)
+        multi_->setReadOnly(on);
+}
+
+void TextBox::setMultiLine(bool on)
+{
+    if (on == multiLine_)
+        return;
+    multiLine_ = on;
+    makeWidget();
+}
+
+void TextBox::setScrollBars(int s)
+{
+    if (s < 0 || s > 3)
+        invalidValue();
+    scrollBars_ = s;
+    if (multi_) {
+        multi_->setHorizontalScrollBarPolicy((s & 1) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        multi_->setVerticalScrollBarPolicy((s & 2) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        multi_->setLineWrapMode((s & 1) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+    }
+}
+
+void TextBox::setAlignment(int a)
+{
+    if (a < 0 || a > 2)
+        invalidValue();
+    alignment_ = a;
+    if (line_)
+        line_->setAlignment(qtAlignment(a) | Qt::AlignVCenter);
+}
+
+void TextBox::setPasswordChar(const QString& c)
+{
+    passwordChar_ = c.left(1);
+    if (line_)
+        line_->setEchoMode(passwordChar_.isEmpty() ? QLineEdit::Normal : QLineEdit::Password);
+}
+
+void TextBox::setBackColor(int32_t ole)
+{
+    backColor_ = ole;
+    if (!widget_)
+        return;
+    QPalette p = widget_->palette();
+    p.setColor(QPalette::Base, colorFromOle(ole));
+    widget_->setPalette(p);
+}
+
+void TextBox::setForeColor(int32_t ole)
+{
+    foreColor_ = ole;
+    if (!widget_)
+        return;
+    QPalette p = widget_->palette();
+    p.setColor(QPalette::Text, colorFromOle(ole));
+    widget_->setPalette(p);
+}
+
+rt::Variant TextBox::property(const QString& n) const
+{
+    if (eq(n, "Text"))
+        return Text();
+    if (eq(n, "SelStart"))
+        return SelStart();
+    if (eq(n, "SelLength"))
+        return SelLength();
+    if (eq(n, "SelText"))
+        return SelText();
+    if (eq(n, "MaxLength"))
+        return MaxLength();
+    if (eq(n, "Locked"))
+        return Locked();
+    if (eq(n, "MultiLine"))
+        return MultiLine();
+    if (eq(n, "ScrollBars"))
+        return ScrollBars();
+    if (eq(n, "Alignment"))
+        return Alignment();
+    if (eq(n, "PasswordChar"))
+        return PasswordChar();
+    if (eq(n, "BackColor"))
+        return int(backColor_ != -1 ? backColor_ : oleFromColor(widget_ ? widget_->palette().color(QPalette::Base) : Qt::white));
+    return Control::property(n);
+}
+
+void TextBox::setProperty(const QString& n, const rt::Variant& v)
+{
+    if (eq(n, "Text"))
+        return setText(v.text());
+    if (eq(n, "SelStart"))
+        return setSelStart(v.toLong());
+    if (eq(n, "SelLength"))
+        return setSelLength(v.toLong());
+    if (eq(n, "SelText"))
+        return setSelText(v.text());
+    if (eq(n, "MaxLength"))
+        return setMaxLength(v.toLong());
+    if (eq(n, "Locked"))
+        return setLocked(v.toBool());
+    if (eq(n, "MultiLine"))
+        return setMultiLine(v.toBool());
+    if (eq(n, "ScrollBars"))
+        return setScrollBars(v.toLong());
+    if (eq(n, "Alignment"))
+        return setAlignment(v.toLong());
+    if (eq(n, "PasswordChar"))
+        return setPasswordChar(v.text());
+    Control::setProperty(n, v);
+}
+
+bool TextBox::filterEvent(QObject* watched, QEvent* e)
+{
+    const bool r = Control::filterEvent(watched, e);
+    if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
+        raiseUser(Click, "Click");
+    return r;
+}
+
+// ===========================================================================
+// Label
+// ===========================================================================
+
+Label::Label() : Control(QStringLiteral("Label"))
+{
+    label_ = new QLabel;
+    label_->setWordWrap(true);
+    label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label_->setTextFormat(Qt::PlainText);
+    setWidget(label_);
+}
+
+void Label::setCaption(const QString& c)
+{
+    caption_ = c;
+    label_->setText(detail::withoutAccelerators(c));
+    if (autoSize_)
+        label_->adjustSize();
+}
+
+void Label::setAlignment(int a)
+{
+    if (a < 0 || a > 2)
+        invalidValue();
+    alignment_ = a;
+    label_->setAlignment(qtAlignment(a) | Qt::AlignTop);
+}
+
+void Label::setBackStyle(int s)
+{
+    if (s < 0 || s > 1)
+        invalidValue();
+    backStyle_ = s;
+    applyLook();
+}
+
+void Label::setBorderStyle(int s)
+{
+    if (s < 0 || s > 1)
+        invalidValue();
+    borderStyle_ = s;
+    applyLook();
+}
+
+void Label::setWordWrap(bool on)
+{
+    wordWrap_ = on;
+}
+
+void Label::setAutoSize(bool on)
+{
+    autoSize_ = on;
+    if (on) {
+        label_->adjustSize();
+        width_ = pixelsToTwips(label_->width());
+        height_ = pixelsToTwips(label_->height());
+        applyGeometry();
+    }
+}
+
+void Label::applyLook()
+{
+    label_->setFrameStyle(borderStyle_ == 1 ? (QFrame::Panel | QFrame::Sunken) : QFrame::NoFrame);
+    label_->setAutoFillBackground(backStyle_ == 1 && backColor_ != -1);
+    if (backColor_ != -1) {
+        QPalette p = label_->palette();
+        p.setColor(QPalette::Window, colorFromOle(backColor_));
+        label_->setPalette(p);
+    }
+}
+
+void Label::setBackColor(int32_t ole)
+{
+    backColor_ = ole;
+    applyLook();
+}
+
+void Label::setForeColor(int32_t ole)
+{
+    foreColor_ = ole;
+    QPalette p = label_->palette();
+    p.setColor(QPalette::WindowText, colorFromOle(ole));
+    label_->setPalette(p);
+}
+
+rt::Variant Label::property(const QString& n) const
+{
+    if (eq(n, "Caption"))
+        return Caption();
+    if (eq(n, "Alignment"))
+        return Alignment();
+    if (eq(n, "BackStyle"))
+        return BackStyle();
+    if (eq(n, "BorderStyle"))
+        return BorderStyle();
+    if (eq(n, "WordWrap"))
+        return WordWrap();
+    if (eq(n, "AutoSize"))
+        return AutoSize();
+    return Control::property(n);
+}
+
+void Label::setProperty(const QString& n, const rt::Variant& v)
+{
+    if (eq(n, "Caption"))
+        return setCaption(v.text());
+    if (eq(n, "Alignment"))
+        return setAlignment(v.toLong());
+    if (eq(n, "BackStyle"))
+        return setBackStyle(v.toLong());
+    if (eq(n, "BorderStyle"))
+        return setBorderStyle(v.toLong());
+    if (eq(n, "WordWrap"))
+        return setWordWrap(v.toBool());
+    if (eq(n, "AutoSize"))
+        return setAutoSize(v.toBool());
+    Control::setProperty(n, v);
+}
+
+bool Label::filterEvent(QObject* watched, QEvent* e)
+{
+    const bool r = Control::filterEvent(watched, e);
+    if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
+        raiseUser(Click, "Click");
+    return r;
+}
+
+// ===========================================================================
+// CommandButton
+// ===========================================================================
+
+CommandButton::CommandButton(const QString& kind) : Control(kind)
+{
+    button_ = new QPushButton;
+    button_->setAutoDefault(false);
+    QObject::connect(button_, &QPushButton::clicked, button_, [this] { raise(Click, "Click"); });
+    setWidget(button_);
+}
+
+void CommandButton::setCaption(const QString& c)
+{
+    caption_ = c;
+    button_->setText(c);
+}
+
+void CommandButton::setDefault(bool on)
+{
+    if (on && form_) {
+        // One Default button per form.
+        for (Control* c : form_->Controls())
+            if (auto* b = dynamic_cast<CommandButton*>(c); b && b != this)
+                b->default_ = false, b->button_->setDefault(false);
+    }
+    default_ = on;
+    button_->setDefault(on);
+}
+
+void CommandButton::setValue(bool on)
+{
+    if (!on)
+        return;
+    fromCode([&] { button_->click(); });
+}
+
+void CommandButton::setPicture(const QString& path)
+{
+    button_->setIcon(QIcon(path));
+}
+
+void CommandButton::setBackColor(int32_t ole)
+{
+    QPalette p = button_->palette();
+    p.setColor(QPalette::Button, colorFromOle(ole));
+    button_->setPalette(p);
+}
+
+rt::Variant CommandButton::property(const QString& n) const
+{
+    if (eq(n, "Caption"))
+        return Caption();
+    if (eq(n, "Default"))
+        return Default();
+    if (eq(n, "Cancel"))
+        return Cancel();
+    if (eq(n, "Value"))
+        return false;
+    return Control::property(n);
+}
+
+void CommandButton::setProperty(const QString& n, const rt::Variant& v)
+{
+    if (eq(n, "Caption"))
+        return setCaption(v.text());
+    if (eq(n, "Default"))
+        return setDefault(v.toBool());
+    if (eq(n, "Cancel"))
+        return setCancel(v.toBool());
+    if (eq(n, "Value"))
+        return setValue(v.toBool());
+    if (eq(n, "Picture"))
+        return setPicture(v.text());
+    Control::setProperty(n, v);
+}
+
+// ===========================================================================
+// CheckBox
+// ===========================================================================
+
+namespace {
+// A check box whose click goes between checked and unchecked only, also
+// from the grey state, which only the program sets.
+class TwoStateCheckBox : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    void nextCheckState() override
+    {
+        const bool wasChecked = checkState() == Qt::Checked;
+        setTristate(false);
+        setCheckState(wasChecked ? Qt::Unchecked : Qt::Checked);
+    }
+};
+} // namespace
+
+CheckBox::CheckBox() : Control(QStringLiteral("CheckBox"))
+{
+    box_ = new TwoStateCheckBox;
+    QObject::connect(box_, &QCheckBox::clicked, box_, [this] {
+        if (settingFromCode_)
+            return;
+        dataChanged_ = true;
+        raiseUser(Click, "Click");
+    });
+    setWidget(box_);
+}
+
+void CheckBox::setCaption(const QString& c)
+{
+    caption_ = c;
+    box_->setText(c);
+}
+
+int CheckBox::Value() const
+{
+    switch (box_->checkState()) {
+    case Qt::Checked: return vbChecked;
+    case Qt::PartiallyChecked: return vbGrayed;
+    default: return vbUnchecked;
+    }
+}
+
+void CheckBox::setValue(int v)
+{
+    if (v < 0 || v > 2)
+        invalidValue();
+    if (v == Value())
+        return;
+    settingFromCode_ = true;
+    if (v == vbGrayed)
+        box_->setTristate(true);
+    box_->setCheckState(v == vbChecked ? Qt::Checked : v == vbGrayed ? Qt::PartiallyChecked : Qt::Unchecked);
+    if (v != vbGrayed)
+        box_->setTristate(false);
+    settingFromCode_ = false;
+    dataChanged_ = true;
+    raiseCode(Click, "Click");
+}
+
+void CheckBox::setDefaultValue(const rt::Variant& v)
+{
+    setValue(v.isBool() ? (v.toBool() ? vbChecked : vbUnchecked) : v.toLong());
+}
+
+void CheckBox::setAlignment(int a)
+{
+    if (a < 0 || a > 1)
+        invalidValue();
+    alignment_ = a;
+    box_->setLayoutDirection(a == vbRightJustify ? Qt::RightToLeft : Qt::LeftToRight);
+}
+
+rt::Variant CheckBox::property(const QString& n) const
+{
+    if (eq(n, "Caption"))
+        return Caption();
+    if (eq(n, "Value"))
+        return Value();
+    if (eq(n, "Alignment"))
+        return Alignment();
+    return Control::property(n);
+}
+
+void CheckBox::setProperty(const QString& n, const rt::Variant& v)
+{
+    if (eq(n, "Caption"))
+        return setCaption(v.text());
+    if (eq(n, "Value"))
+        return setValue(v.isBool() ? (v.toBool() ? vbChecked : vbUnchecked) : v.toLong());
+    if (eq(n, "Alignment"))
+        return setAlignment(v.toLong());
+    Control::setProperty(n, v);
+}
+
+// ===========================================================================
+// OptionButton
+// ===========================================================================
+
+OptionButton::OptionButton() : Control(QStringLiteral("OptionButton"))
+{
+    radio_ = new QRadioButton;
+    radio_->setAutoExclusive(true);
+    QObject::connect(radio_, &QRadioButton::toggled, radio_, [this](bool on) {
+        if (!on || settingFromCode_)
+            return;
+        raiseUser(Click, "Click");
+    });
+    setWidget(radio_);
+}
+
+void OptionButton::setCaption(const QString& c)
+{
+    caption_ = c;
+    radio_->setText(c);
+}
+
+bool OptionButton::Value() const { return radio_->isChecked(); }
+
+void OptionButton::setValue(bool on)
+{
+    if (on == Value())
+        return;
+    settingFromCode_ = true;
+    if (on) {
+        radio_->setChecked(true);
+    } else {
+        radio_->setAutoExclusive(false);
+        radio_->setChecked(false);
+        radio_->setAutoExclusive(true);
+    }
+    settingFromCode_ = false;
+    if (on)
+        raiseCode(Click, "Click");
+}
+
+rt::Variant OptionButton::property(const QString& n) const
+{
+    if (eq(n, "Caption"))
+        return Caption();
+    if (eq(n, "Value"))
+        return Value();
+    return Control::property(n);
+}
+
+void OptionButton::setProperty(const QString& n, const rt::Variant& v)
+{
+    if (eq(n, "Caption"))
+        return setCaption(v.text());
+    if (eq(n, "Value"))
+        return setValue(v.toBool());
+    Control::setProperty(n, v);
+}
+
+// ===========================================================================
+// ComboBox
+// ===========================================================================
+
+namespace {
+class PlatformCombo : public QComboBox {
+public:
+    explicit PlatformCombo(std::function<void()> onDropDown) : onDropDown_(std::move(onDropDown)) {}
+    void showPopup() override
+    {
+        if (onDropDown_)
+            onDropDown_();
+        QComboBox::showPopup();
+    }
+    std::function<void()> onDropDown_;
+};
+} // namespace
+
+ComboBox::ComboBox() : Control(QStringLiteral("ComboBox"))
+{
+    combo_ = new PlatformCombo([this] { raiseUser(DropDown, "DropDown"); });
+    combo_->setInsertPolicy(QComboBox::NoInsert);
+    combo_->setMaxVisibleItems(12);
+    combo_->setEditable(true);
+    QObject::connect(combo_, qOverload<int>(&QComboBox::activated), combo_, [this](int) {
+        if (settingFromCode_)
+            return;
+        dataChanged_ = true;
+        raiseUser(Click, "Click");
+    });
+    setWidget(combo_);
+    connectEditor();
+}
+
+void ComboBox::connectEditor()
+{
+    if (QLineEdit* le = combo_->lineEdit()) {
+        le->setProperty("forms_control", QVariant::fromValue<void*>(this));
+        QObject::connect(le, &QLineEdit::textEdited, le, [this](const QString&) {
+            if (settingFromCode_)
+                return;
+            dataChanged_ = true;
+            raiseUser(Change, "Change");
+        });
+    }
+}
+
+void ComboBox::setStyle(int s)
+{
+    if (s < 0 || s > 2)
+        invalidValue();
+    style_ = s;
+    const QString text = Text();
+    settingFromCode_ = true;
+    combo_->setEditable(s != vbComboDropdownList);
+    if (s != vbComboDropdownList) {
+        connectEditor();
+        combo_->setEditText(text);
+    }
+    settingFromCode_ = false;
+}
+
+QString ComboBox::Text() const
+{
+    if (combo_->isEditable())
+        return combo_->currentText();
+    return combo_->currentIndex() >= 0 ? combo_->itemText(combo_->currentIndex()) : QString();
+}
+
+void ComboBox::setText(const QString& t)
+{
+    if (style_ == vbComboDropdownList) {
+        if (t.isEmpty() && ListIndex() < 0)
+            return;
+        const int i = combo_->findText(t, Qt::MatchFixedString);
+        if (i < 0)
+            rt::Raise(383, QStringLiteral("La propriété 'Text' est en lecture seule"));
+        setListIndex(i);
+        return;
+    }
+    if (t == Text())
+        return;
+    settingFromCode_ = true;
+    const int i = combo_->findText(t, Qt::MatchExactly);
+    if (i >= 0) {
+        combo_->setCurrentIndex(i);
+    } else {
+        combo_->setCurrentIndex(-1);
+    }
+    combo_->setEditText(t);
+    settingFromCode_ = false;
+    dataChanged_ = true;
+    raiseCode(Change, "Change");
+}
+
+void ComboBox::AddItem(const QString& item, int index)
+{
+    const int count = combo_->count();
+    if (index > count || index < -1)
+        rt::Raise(rt::ErrInvalidCall);
+    if (index < 0) {
+        index = count;
+        if (sorted_) {
+            index = 0;
+            while (index < count && QString::compare(combo_->itemText(index), item, Qt::CaseInsensitive) <= 0)
+                ++index;
+        }
+    }
+    // Adding an item chooses nothing and keeps the text, as the platform does.
+    const int current = ListIndex();
+    const QString text = Text();
+    settingFromCode_ = true;
+    const QSignalBlocker block(combo_);
+    combo_->insertItem(index, item);
+    if (current < 0) {
+        combo_->setCurrentIndex(-1);
+        if (combo_->isEditable())
+            combo_->setEditText(text);
+    }
+    settingFromCode_ = false;
+    newIndex_ = index;
+}
+
+void ComboBox::RemoveItem(int index)
+{
+    if (index < 0 || index >= combo_->count())
+        rt::Raise(rt::ErrInvalidCall);
+    const QString text = Text();
+    const bool wasCurrent = ListIndex() == index;
+    settingFromCode_ = true;
+    const QSignalBlocker block(combo_);
+    combo_->removeItem(index);
+    if (wasCurrent || ListIndex() < 0) {
+        combo_->setCurrentIndex(-1);
+        if (combo_->isEditable())
+            combo_->setEditText(wasCurrent ? QString() : text);
+    }
+    settingFromCode_ = false;
+}
+
+void ComboBox::Clear()
+{
+    settingFromCode_ = true;
+    const QSignalBlocker block(combo_);
+    combo_->clear();
+    if (combo_->isEditable())
+        combo_->setEditText(QString());
+    settingFromCode_ = false;
+    newIndex_ = -1;
+}
+
+QString ComboBox::List(int index) const
+{
+    if (index < -1)
+        rt::Raise(381, QStringLiteral("Index de tableau de propriétés incorrect"));
+    if (index == -1)
+        return Text();
+    return index < combo_->count() ? combo_->itemText(index) : QString();
+}
+
+void ComboBox::setList(int index, const QString& text)
+{
+    if (index < 0 || index >= combo_->count())
+        rt::Raise(381, QStringLiteral("Index de tableau de propriétés incorrect"));
+    combo_->setItemText(index, text);
+}
+
+int ComboBox::ListCount() const { return combo_->count(); }
+
+int ComboBox::ListIndex() const
+{
+    const int i = combo_->currentIndex();
+    if (!combo_->isEditable())
+        return i;
+    const QString t = combo_->currentText();
+    if (i >= 0 && combo_->itemText(i) == t)
+        return i;
+    return combo_->findText(t, Qt::MatchExactly);
+}
+
+void ComboBox::setListIndex(int index)
+{
+    if (index < -1 || index >= combo_->count())
+        rt::Raise(380, QStringLiteral("Valeur de propriété non valide"));
+    if (index == ListIndex() && (index >= 0 || Text().isEmpty()))
+        return;
+    settingFromCode_ = true;
+    combo_->setCurrentIndex(index);
+    if (index < 0 && combo_->isEditable())
+        combo_->setEditText(QString());
+    settingFromCode_ = false;
+    dataChanged_ = true;
+    raiseCode(Click, "Click");
+}
+
+int32_t ComboBox::ItemData(int index) const
+{
+    if (index < 0 || index >= combo_->count())
+        rt::Raise(381, QStringLiteral("Index de tableau de propriétés incorrect"));
+    return combo_->itemData(index, Qt::UserRole).toInt();
+}
+
+void ComboBox::setItemData(int index, int32_t value)
+{
+    if (index < 0 || index >= combo_->count())
+        rt::Raise(381, QStringLiteral("Index de tableau de propriétés incorrect"));
+    combo_->setItemData(index, value, Qt::UserRole);
+}
+
+void ComboBox::setLocked(bool on)
+{
+    locked_ = on;
+    if (QLineEdit* le = combo_->lineEdit())
+        le->setReadOnly(on);
+}
+
+int ComboBox::SelStart() const
+{
+    QLineEdit* le = combo_->lineEdit();
+    if (!le)
+        return 0;
+    return le->hasSelectedText() ? le->selectionStart() : le->cursorPosition();
+}
+
+void ComboBox::setSelStart(int pos)
+{
+    if (QLineEdit* le = combo_->lineEdit()) {
+        le->deselect();
+        le->setCursorPosition(std::max(0, pos));
+    }
+}
+
+int ComboBox::SelLength() const
+{
+    QLineEdit* le = combo_->lineEdit();
+    return le ? int(le->selectedText().size()) : 0;
+}
+
+void ComboBox::setSelLength(int len)
+{
+    if (QLineEdit* le = combo_->lineEdit()) {
+        const int start = SelStart();
+        le->setSelection(start, std::max(0, std::min(len, int(le->text().size()) - start)));
+    }
+}
+
+rt::Variant ComboBox::property(const QString& n) const
+{
+    if (eq(n, "Text"))
+        return Text();
+    if (eq(n, "Style"))
+        return Style();
+    if (eq(n, "ListCount"))
+        return ListCount();
+    if (eq(n, "ListIndex"))
+        return ListIndex();
+    if (eq(n, "NewIndex"))
+        return NewIndex();
+    if (eq(n, "Sorted"))
+        return Sorted();
+    if (eq(n, "Locked"))
+        return Locked();
+    if (eq(n, "SelStart"))
+        return SelStart();
+    if (eq(n, "SelLength"))
+        return SelLength();
+    QString name, rest;
+    int index;
+    if (indexedName(n, name, index, rest) && rest.isEmpty()) {
+        if (eq(name, "List"))
+            return List(index);
+        if (eq(name, "ItemData"))
+            return int(ItemData(index));
+    }
+    return Control::property(n);
+}
+
+void ComboBox::setProperty(const QString& n, const rt::Variant& v)
+{
+    if (eq(n, "Text"))
+        return setText(v.text());
+    if (eq(n, "Style"))
+        return setStyle(v.toLong());
+    if (eq(n, "ListIndex"))
+        return setListIndex(v.toLong());
+    if (eq(n, "Sorted"))
+        return setSorted(v.toBool());
+    if (eq(n, "Locked"))
+        return setLocked(v.toBool());
+    if (eq(n, "AddItem"))
+        return AddItem(v.text());
+    if (eq(n, "SelStart"))
+        return setSelStart(v.toLong());
+    if (eq(n, "SelLength"))
+        return setSelLength(v.toLong());
+    QString name, rest;
+    int index;
+    if (indexedName(n, name, index, rest) && rest.isEmpty()) {
+        if (eq(name, "List"))
+            return setList(index, v.text());
+        if (eq(name, "ItemData"))
+            return setItemData(index, v.toLong());
+    }
+    Control::setProperty(n, v);
+}
+
+bool ComboBox::filterEvent(QObject* watched, QEvent* e)
+{
+    if (locked_) {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            return true;
+        case QEvent::KeyPress: {
+            const int k = static_cast<QKeyEvent*>(e)->key();
+            if (k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_F4 || k == Qt::Key_PageUp || k == Qt::Key_PageDown)
+                return true;
+            break;
+        }
+        default: break;
+        }
+    }
+    return Control::filterEvent(watched, e);
+}
+
+// ===========================================================================
+// Frame
+// ===========================================================================
+
+Frame::Frame() : Control(QStringLiteral("Frame"))
+{
+    group_ = new QGroupBox;
+    setWidget(group_);
+}
+
+void Frame::setCaption(const QString& c)
+{
+    caption_ = c;
+    group_->setTitle(borderStyle_ == 0 ? QString() : c);
+}
+
+void Frame::setBorderStyle(int s)
+{
+    if (s < 0 || s > 1)
+        invalidValue();
+    borderStyle_ = s;
+    group_->setFlat(s == 0);
+    group_->setStyleSheet(s == 0 ? QStringLiteral("QGroupBox { border: 0px; }") : QString());
+    setCaption(caption_);
+}
+
+QWidget* Frame::clientWidget() const { return group_; }
+
+void Frame::setBackColor(int32_t ole)
+{
+    QPalette p = group_->palette();
+    p.setColor(QPalette::Window, colorFromOle(ole));
+    group_->setPalette(p);
+    group_->setAutoFillBackground(true);
+}
+
+rt::Variant Frame::property(const QString& n) const
+{
+    if (eq(n, "Caption"))
+        return Caption();
+    if (eq(n, "BorderStyle"))
+        return BorderStyle();
+    return Control::property(n);
+}
+
+void Frame::setProperty(const QString& n, const rt::Variant& v)
+{
+    if (eq(n, "Caption"))
+        return setCaption(v.text());
+    if (eq(n, "BorderStyle"))
+        return setBorderStyle(v.toLong());
+    Control::setProperty(n, v);
+}
+
+// ===========================================================================
+// PictureBox
+// ===========================================================================
+
+namespace {
+class PictureFrame : public QFrame {
+public:
+    QPixmap picture;
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        if (!picture.isNull()) {
+            QPainter p(this);
+            p.drawPixmap(rect(), picture);
+        }
+        QFrame::paintEvent(e);
+    }
+};
+} // namespace
+
+PictureBox::PictureBox() : Control(QStringLiteral("PictureBox"))
+{
+    frame_ = new PictureFrame;
+    setWidget(frame_);
+    applyLook();
+}
+
+void PictureBox::applyLook()
+{
+    frame_->setFrameStyle(borderStyle_ == 1 ? (QFrame::StyledPanel | QFrame::Sunken) : QFrame::NoFrame);
+    if (backColor_ != -1) {
+        QPalette p = frame_->palette();
+        p.setColor(QPalette::Window, colorFromOle(backColor_));
+        frame_->setPalette(p);
+        frame_->setAutoFillBackground(true);
+    }
+}
+
+void PictureBox::setBorderStyle(int s)
+{
+    if (s < 0 || s > 1)
+        invalidValue();
+    borderStyle_ = s;
+    applyLook();
+}
+
+void PictureBox::setAlign(int a)
+{
+    if (a < 0 || a > 4)
+        invalidValue();
+    align_ = a;
+    alignChanged();
+}
+
+void PictureBox::setPicture(const QString& path)
+{
+    picture_ = path;
+    static_cast<PictureFrame*>(frame_)->picture = QPixmap(path);
+    frame_->update();
+}
+
+int PictureBox::ScaleWidth() const { return pixelsToTwips(frame_->contentsRect().width()); }
+int PictureBox::ScaleHeight() const { return pixelsToTwips(frame_->contentsRect().height()); }
+
+QWidget* PictureBox::clientWidget() const { return frame_; }
+
+void PictureBox::setBackColor(int32_t ole)
+{
+    backColor_ = ole;
+    applyLook();
+}
+
+rt::Variant PictureBox::property(const QString& n) const
+{
+    if (eq(n, "BorderStyle"))
+        return BorderStyle();
+    if (eq(n, "Align"))
+        return Align();
+    if (eq(n, "ScaleWidth"))
+        return ScaleWidth();
+    if (eq(n, "ScaleHeight"))
+        return ScaleHeight();
+    return Control::property(n);
+}
+
+void PictureBox::setProperty(const QString& n, const rt::Variant& v)
+{
+    if (eq(n, "BorderStyle"))
+        return setBorderStyle(v.toLong());
+    if (eq(n, "Align"))
+        return setAlign(v.toLong());
+    if (eq(n, "Picture"))
+        return setPicture(v.text());
+    Control::setProperty(n, v);
+}
+
+// ===========================================================================
+// TabControl
+// ===========================================================================
+
+namespace {
+class TabBox : public QWidget {
+public:
+    std::function<void()> onResize;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QWidget::resizeEvent(e);
+        if (onResize)
+            onResize();
+    }
+};
+} // namespace
+
+TabControl::TabControl() : Control(QStringLiteral("TabControl"))
+{
+    auto* box = new TabBox;
+    box_ = box;
+    panel_ = new QFrame(box_);
+    panel_->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
+    panel_->setAutoFillBackground(true);
+    bar_ = new QTabBar(box_);
+    bar_->setDrawBase(false);
+    bar_->setExpanding(false);
+    bar_->setFocusPolicy(Qt::StrongFocus);
+    setWidget(box_);
+    watch(bar_);
+    box_->setFocusProxy(bar_);
+    box->onResize = [this] { layoutParts(); };
+    setTabs(3);
+    QObject::connect(bar_, &QTabBar::currentChanged, bar_, [this](int i) {
+        if (syncing_ || i < 0)
+            return;
+        changeTo(i, true);
+    });
+}
+
+QWidget* TabControl::clientWidget() const { return box_; }
+
+void TabControl::layoutParts()
+{
+    const int w = box_->width(), h = box_->height();
+    const int th = std::max(1, twipsToPixels(tabHeight_));
+    bar_->setGeometry(0, 0, w, th);
+    panel_->setGeometry(0, th - 1, w, std::max(0, h - th + 1));
+    panel_->lower();
+    bar_->raise();
+}
+
+void TabControl::setWidth(int twips)
+{
+    Control::setWidth(twips);
+    layoutParts();
+}
+
+void TabControl::setHeight(int twips)
+{
+    Control::setHeight(twips);
+    layoutParts();
+}
+
+int TabControl::Tabs() const { return bar_->count(); }
+
+void TabControl::setTabs(int n)
+{
+    if (n < 1)
+        invalidValue();
+    syncing_ = true;
+    while (bar_->count() < n)
+        bar_->addTab(QStringLiteral("Tab %1").arg(bar_->count()));
+    while (bar_->count() > n)
+        bar_->removeTab(bar_->count() - 1);
+    if (tab_ >= n)
+        tab_ = n - 1;
+    bar_->setCurrentIndex(tab_);
+    syncing_ = false;
+    refreshChildren();
+}
+
+QString TabControl::TabCaption(int t) const
+{
+    if (t < 0 || t >= Tabs())
+        invalidValue();
+    return bar_->tabText(t);
+}
+
+void TabControl::setTabCaption(int t, const QString& c)
+{
+    if (t < 0 || t >= Tabs())
+        invalidValue();
+    bar_->setTabText(t, c);
+}
+
+bool TabControl::TabVisible(int t) const
+{
+    if (t < 0 || t >= Tabs())
+        invalidValue();
+    return bar_->isTabVisible(t);
+}
+
+void TabControl::setTabVisible(int t, bool on)
+{
+    if (t < 0 || t >= Tabs())
+        invalidValue();
+    syncing_ = true;
+    bar_->setTabVisible(t, on);
+    bar_->setCurrentIndex(tab_);
+    syncing_ = false;
+}
+
+bool TabControl::TabEnabled(int t) const
+{
+    if (t < 0 || t >= Tabs())
+        invalidValue();
+    return bar_->isTabEnabled(t);
+}
+
+void TabControl::setTabEnabled(int t, bool on)
+{
+    if (t < 0 || t >= Tabs())
+        invalidValue();
+    syncing_ = true;
+    bar_->setTabEnabled(t, on);
+    bar_->setCurrentIndex(tab_);
+    syncing_ = false;
+}
+
+void TabControl::setTabHeight(int twips)
+{
+    if (twips < 0)
+        invalidValue();
+    tabHeight_ = twips;
+    layoutParts();
+}
+
+void TabControl::setTab(int t)
+{
+    if (t < 0 || t >= Tabs())
+        invalidValue();
+    changeTo(t, false);
+}
+
+void TabControl::changeTo(int t, bool byUser)
+{
+    const int previous = tab_;
+    if (t == previous) {
+        if (bar_->currentIndex() != t) {
+            syncing_ = true;
+            bar_->setCurrentIndex(t);
+            syncing_ = false;
+        }
+        return;
+    }
+    tab_ = t;
+    syncing_ = true;
+    bar_->setCurrentIndex(t);
+    syncing_ = false;
+    refreshChildren();
+    if (byUser)
+        raiseUser(Click, "Click", previous);
+    else
+        raiseCode(Click, "Click", previous);
+}
+
+bool TabControl::childShown(const Control* child) const
+{
+    return child->ContainerTab() < 0 || child->ContainerTab() == tab_;
+}
+
+void TabControl::refreshChildren()
+{
+    if (!form_ || !form_->isLoaded())
+        return;
+    for (Control* c : form_->Controls())
+        if (c->Container() == this)
+            c->updateShown();
+}
+
+rt::Variant TabControl::property(const QString& n) const
+{
+    if (eq(n, "Tab"))
+        return Tab();
+    if (eq(n, "Tabs"))
+        return Tabs();
+    if (eq(n, "TabHeight"))
+        return TabHeight();
+    if (eq(n, "TabsPerRow"))
+        return TabsPerRow();
+    if (eq(n, "Caption"))
+        return TabCaption(tab_);
+    QString name, rest;
+    int index;
+    if (indexedName(n, name, index, rest) && rest.isEmpty()) {
+        if (eq(name, "TabCaption"))
+            return TabCaption(index);
+        if (eq(name, "TabVisible"))
+            return TabVisible(index);
+        if (eq(name, "TabEnabled"))
+            return TabEnabled(index);
+    }
+    return Control::property(n);
+}
+
+void TabControl::setProperty(const QString& n, const rt::Variant& v)
+{
+    if (eq(n, "Tab"))
+        return setTab(v.toLong());
+    if (eq(n, "Tabs"))
+        return setTabs(v.toLong());
+    if (eq(n, "TabHeight"))
+        return setTabHeight(int(v.toDouble() + 0.5));
+    if (eq(n, "TabsPerRow"))
+        return setTabsPerRow(v.toLong());
+    if (eq(n, "Caption"))
+        return setTabCaption(tab_, v.text());
+    QString name, rest;
+    int index;
+    if (indexedName(n, name, index, rest) && rest.isEmpty()) {
+        if (eq(name, "TabCaption"))
+            return setTabCaption(index, v.text());
+        if (eq(name, "TabVisible"))
+            return setTabVisible(index, v.toBool());
+        if (eq(name, "TabEnabled"))
+            return setTabEnabled(index, v.toBool());
+    }
+    Control::setProperty(n, v);
+}
+
+// ===========================================================================
+// StatusBar and its panels
+// ===========================================================================
+
+void Panel::setText(const QString& t)
+{
+    text_ = t;
+    if (label_)
+        label_->setText(t);
+}
+
+void Panel::setVisible(bool on)
+{
+    visible_ = on;
+    if (bar_)
+        bar_->relayout();
+}
+
+void Panel::setWidth(int twips)
+{
+    if (twips < 0)
+        invalidValue();
+    width_ = std::max(twips, minWidth_);
+    if (bar_)
+        bar_->relayout();
+}
+
+void Panel::setMinWidth(int twips)
+{
+    if (twips < 0)
+        invalidValue();
+    minWidth_ = twips;
+    if (width_ < minWidth_)
+        width_ = minWidth_;
+    if (bar_)
+        bar_->relayout();
+}
+
+void Panel::setAlignment(int a)
+{
+    if (a < 0 || a > 2)
+        invalidValue();
+    alignment_ = a;
+    if (label_)
+        label_->setAlignment(qtAlignment(a) | Qt::AlignVCenter);
+}
+
+void Panel::setToolTipText(const QString& t)
+{
+    toolTip_ = t;
+    if (label_)
+        label_->setToolTip(t);
+}
+
+int Panels::Count() const { return int(bar_->panels_.size()); }
+
+Panel& Panels::operator()(int index) const
+{
+    if (index < 1 || index > Count())
+        rt::Raise(35600, QStringLiteral("Index hors limites"));
+    return *bar_->panels_[size_t(index - 1)];
+}
+
+Panel& Panels::Add()
+{
+    auto p = std::make_unique<Panel>();
+    p->bar_ = bar_;
+    p->index_ = Count() + 1;
+    p->label_ = new QLabel(bar_->frame_);
+    p->label_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    p->label_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    p->label_->setIndent(3);
+    bar_->watch(p->label_);
+    Panel& ref = *p;
+    bar_->panels_.push_back(std::move(p));
+    bar_->relayout();
+    return ref;
+}
+
+void Panels::Clear()
+{
+    for (auto& p : bar_->panels_)
+        delete p->label_;
+    bar_->panels_.clear();
+    bar_->relayout();
+}
+
+StatusBar::StatusBar() : Control(QStringLiteral("StatusBar"))
+{
+    frame_ = new QFrame;
+    frame_->setFrameStyle(QFrame::NoFrame);
+    setWidget(frame_);
+    height_ = 375;
+}
+
+void StatusBar::setAlign(int a)
+{
+    if (a < 0 || a > 4)
+        invalidValue();
+    align_ = a;
+    alignChanged();
+}
+
+void StatusBar::setSimpleText(const QString& t) { simpleText_ = t; }
+
+void StatusBar::setHeight(int twips)
+{
+    Control::setHeight(twips);
+    alignChanged();
+    relayout();
+}
+
+void StatusBar::relayout()
+{
+    int x = 0;
+    const int h = frame_->height();
+    for (auto& p : panels_) {
+        if (!p->visible_) {
+            p->label_->hide();
+            continue;
+        }
+        const int w = twipsToPixels(std::max(p->width_, p->minWidth_));
+        p->label_->setGeometry(x, 1, std::max(0, w - 2), std::max(0, h - 2));
+        p->label_->show();
+        x += w;
+    }
+}
+
+bool StatusBar::filterEvent(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::Resize && watched == frame_)
+        relayout();
+    if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+        for (auto& p : panels_) {
+            if (p->label_ == watched) {
+                Panel* panel = p.get();
+                if (PanelClick) {
+                    auto h = PanelClick;
+                    detail::dispatch(handlerName("PanelClick"), [&] { h(*panel); });
+                }
+                break;
+            }
+        }
+    }
+    return Control::filterEvent(watched, e);
+}
+
+rt::Variant StatusBar::property(const QString& n) const
+{
+    if (eq(n, "Panels"))
+        return Panels().Count();
+    if (eq(n, "Align"))
+        return Align();
+    if (eq(n, "SimpleText"))
+        return SimpleText();
+    QString name, rest;
+    int index;
+    if (indexedName(n, name, index, rest) && (eq(name, "Panels") || eq(name, "Panel"))) {
+        Panel& p = Panels()(index);
+        if (eq(rest, "Text"))
+            return p.Text();
+        if (eq(rest, "Visible"))
+            return p.Visible();
+        if (eq(rest, "Width"))
+            return p.Width();
+        if (eq(rest, "MinWidth"))
+            return p.MinWidth();
+        if (eq(rest, "Alignment"))
+            return p.Alignment();
+        if (eq(rest, "Key"))
+            return p.Key();
+    }
+    return Control::property(n);
+}
+
+void StatusBar::setProperty(const QString& n, const rt::Variant& v)
+{
+    if (eq(n, "Panels")) {
+        // The number of panels (each 1440 twips wide, 1440 at least).
+        const int count = v.toLong();
+        if (count < 0)
+            invalidValue();
+        while (Panels().Count() > count) {
+            delete panels_.back()->label_;
+            panels_.pop_back();
+        }
+        while (Panels().Count() < count)
+            Panels().Add();
+        relayout();
+        return;
+    }
+    if (eq(n, "Align"))
+        return setAlign(v.toLong());
+    if (eq(n, "SimpleText"))
+        return setSimpleText(v.text());
+    QString name, rest;
+    int index;
+    if (indexedName(n, name, index, rest) && (eq(name, "Panels") || eq(name, "Panel"))) {
+        Panel& p = Panels()(index);
+        if (eq(rest, "Text"))
+            return p.setText(v.text());
+        if (eq(rest, "Visible"))
+            return p.setVisible(v.toBool());
+        if (eq(rest, "Width"))
+            return p.setWidth(v.toLong());
+        if (eq(rest, "MinWidth"))
+            return p.setMinWidth(v.toLong());
+        if (eq(rest, "Alignment"))
+            return p.setAlignment(v.toLong());
+        if (eq(rest, "Key"))
+            return p.setKey(v.text());
+    }
+    Control::setProperty(n, v);
+}
+
+// ===========================================================================
+// Menu
+// ===========================================================================
+
+Menu::Menu() : Control(QStringLiteral("Menu"))
+{
+    action_ = new QAction;
+    QObject::connect(action_, &QAction::triggered, action_, [this] { raise(Click, "Click"); });
+}
+
+Menu::~Menu()
+{
+    if (action_ && !action_->parent())
+        delete action_.data();
+}
+
+void Menu::designDone()
+{
+    if (!form_ || !action_)
+        return;
+    if (auto* parentMenu = dynamic_cast<Menu*>(container_)) {
+        parentMenu->submenu()->addAction(action_);
+        action_->setParent(parentMenu->submenu());
+        return;
+    }
+    if (auto* mdi = dynamic_cast<MDIForm*>(form_)) {
+        QMenuBar* bar = mdi->mainWindow()->menuBar();
+        bar->addAction(action_);
+        action_->setParent(bar);
+    }
+}
+
+void Menu::detach()
+{
+    Control::detach();
+    if (action_)
+        action_->blockSignals(true);
+}
+
+QMenu* Menu::submenu()
+{
+    if (!submenu_) {
+        submenu_ = new QMenu;
+        submenu_->setTitle(caption_);
+        if (action_) {
+            action_->setMenu(submenu_);
+            submenu_->setParent(qobject_cast<QWidget*>(action_->parent()), submenu_->windowFlags());
+        }
+    }
+    return submenu_;
+}
+
+void Menu::setCaption(const QString& c)
+{
+    caption_ = c;
+    if (action_) {
+        action_->setText(c);
+        action_->setSeparator(c == QLatin1String("-"));
+    }
+    if (submenu_)
+        submenu_->setTitle(c);
+}
+
+void Menu::setChecked(bool on)
+{
+    checked_ = on;
+    if (action_) {
+        action_->setCheckable(on || action_->isCheckable());
+        action_->setChecked(on);
+    }
+}
+
+void Menu::setVisible(bool on)
+{
+    visible_ = on;
+    if (action_)
+        action_->setVisible(on);
+}
+
+void Menu::setEnabled(bool on)
+{
+    enabled_ = on;
+    if (action_)
+        action_->setEnabled(on);
+}
+
+void Menu::trigger()
+{
+    if (action_ && action_->isEnabled() && action_->isVisible())
+        action_->trigger();
+}
+
+int Menu::Left() const { rt::Raise(438, QStringLiteral("Propriété ou méthode non gérée par cet objet")); }
+int Menu::Top() const { rt::Raise(438, QStringLiteral("Propriété ou méthode non gérée par cet objet")); }
+int Menu::Width() const { rt::Raise(438, QStringLiteral("Propriété ou méthode non gérée par cet objet")); }
+int Menu::Height() const { rt::Raise(438, QStringLiteral("Propriété ou méthode non gérée par cet objet")); }
+void Menu::setLeft(int) { rt::Raise(438, QStringLiteral("Propriété ou méthode non gérée par cet objet")); }
+void Menu::setTop(int) { rt::Raise(438, QStringLiteral("Propriété ou méthode non gérée par cet objet")); }
+void Menu::setWidth(int) { rt::Raise(438, QStringLiteral("Propriété ou méthode non gérée par cet objet")); }
+void Menu::setHeight(int) { rt::Raise(438, QStringLiteral("Propriété ou méthode non gérée par cet objet")); }
+
+rt::Variant Menu::property(const QString& n) const
+{
+    if (eq(n, "Caption"))
+        return Caption();
+    if (eq(n, "Checked"))
+        return Checked();
+    if (eq(n, "Name") || eq(n, "Index") || eq(n, "Visible") || eq(n, "Enabled") || eq(n, "Tag"))
+        return Control::property(n);
+    rt::Raise(438, QStringLiteral("Propriété ou méthode non gérée par cet objet"));
+}
+
+void Menu::setProperty(const QString& n, const rt::Variant& v)
+{
+    if (eq(n, "Caption"))
+        return setCaption(v.text());
+    if (eq(n, "Checked"))
+        return setChecked(v.toBool());
+    if (eq(n, "Visible") || eq(n, "Enabled") || eq(n, "Tag"))
+        return Control::setProperty(n, v);
+    rt::Raise(438, QStringLiteral("Propriété ou méthode non gérée par cet objet"));
+}
+
+// ===========================================================================
+// The standard kinds
+// ===========================================================================
+
+namespace detail {
+
+void registerStandardKinds()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    registerControlKind(QStringLiteral("TextBox"), [] { return std::make_unique<TextBox>(); });
+    registerControlKind(QStringLiteral("Label"), [] { return std::make_unique<Label>(); });
+    registerControlKind(QStringLiteral("CommandButton"), [] { return std::make_unique<CommandButton>(); });
+    registerControlKind(QStringLiteral("ImageButton"), [] { return std::make_unique<CommandButton>(QStringLiteral("ImageButton")); });
+    registerControlKind(QStringLiteral("CheckBox"), [] { return std::make_unique<CheckBox>(); });
+    registerControlKind(QStringLiteral("OptionButton"), [] { return std::make_unique<OptionButton>(); });
+    registerControlKind(QStringLiteral("ComboBox"), [] { return std::make_unique<ComboBox>(); });
+    registerControlKind(QStringLiteral("Frame"), [] { return std::make_unique<Frame>(); });
+    registerControlKind(QStringLiteral("PictureBox"), [] { return std::make_unique<PictureBox>(); });
+    registerControlKind(QStringLiteral("TabControl"), [] { return std::make_unique<TabControl>(); });
+    registerControlKind(QStringLiteral("SSTab"), [] { return std::make_unique<TabControl>(); });
+    registerControlKind(QStringLiteral("StatusBar"), [] { return std::make_unique<StatusBar>(); });
+    registerControlKind(QStringLiteral("Menu"), [] { return std::make_unique<Menu>(); });
+}
+
+} // namespace detail
+
+} // namespace forms

@@ -1,0 +1,393 @@
+// Controls: keys and focus, tab order, the tab control, the status bar,
+// data flags, combo boxes, check boxes, properties by name, error dispatch.
+#include "test_forms.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+
+using namespace forms;
+using namespace formstest;
+namespace ft = forms::testing;
+
+TEST(Controls, EnterSendsTabAndTheFocusFollowsTheTabOrder)
+{
+    ft::GTestSession session;
+    Child& child = instance<Child>();
+    child.Show();
+    ft::focus(child.CTX_B); // tab index 0
+    child.events.clear();
+
+    ft::pressKey(child.CTX_B, vbKeyReturn);
+    EXPECT_EQ(child.ActiveControl(), child.CTX_C.get()); // tab index 1
+    EXPECT_EQ(Screen.ActiveControl(), child.CTX_C.get());
+    EXPECT_EQ(session.services().keys, std::vector<QString> {"{TAB}"});
+    EXPECT_EQ(child.events, (QStringList {"CTX_B.Lost", "CTX_C.Got"}));
+    // Enter was discarded: no character reached the box.
+    EXPECT_EQ(child.CTX_B->Text(), QStringLiteral("départ"));
+
+    ft::pressKey(child.CTX_C, vbKeyReturn);
+    EXPECT_EQ(child.ActiveControl(), child.CTX_A.get()); // tab index 2
+}
+
+TEST(Controls, SendKeysTypesIntoTheFocusedBox)
+{
+    ft::GTestSession session;
+    Child& child = instance<Child>();
+    child.Show();
+    child.CTX_A->setText(QString());
+    ft::focus(child.CTX_A);
+    SendKeys(QStringLiteral("AB{BS}c+d"));
+    ft::processEvents();
+    EXPECT_EQ(child.CTX_A->Text(), QStringLiteral("AcD"));
+}
+
+TEST(Controls, KeyPreviewSeesKeysFirstAndCanDiscardThem)
+{
+    ft::GTestSession session;
+    Child& child = instance<Child>();
+    child.Show();
+    child.SST_ONGLET->setTab(1);
+    child.tabClicks.clear();
+    ft::focus(child.CTX_A);
+    child.CTX_A->setText(QString());
+    ft::pressKey(child.CTX_A, vbKeyF8);
+    EXPECT_EQ(child.SST_ONGLET->Tab(), 0);
+    EXPECT_EQ(child.tabClicks, QList<int> {1});
+    ft::type(child.CTX_A, QStringLiteral("x"));
+    EXPECT_EQ(child.formKeys.last(), vbKeyA + ('X' - 'A'));
+    EXPECT_EQ(child.CTX_A->Text(), QStringLiteral("x"));
+}
+
+TEST(Controls, KeyPressCanChangeTheCharacter)
+{
+    ft::GTestSession session;
+    Child& child = instance<Child>();
+    child.Show();
+    child.CTX_A->KeyPress = [](int& KeyAscii) {
+        if (KeyAscii >= 'a' && KeyAscii <= 'z')
+            KeyAscii -= 32;
+    };
+    child.CTX_A->setText(QString());
+    ft::type(child.CTX_A, QStringLiteral("ab1"));
+    EXPECT_EQ(child.CTX_A->Text(), QStringLiteral("AB1"));
+}
+
+TEST(Controls, DataChangedFollowsTheUserAndTheProgram)
+{
+    ft::GTestSession session;
+    Child& child = instance<Child>();
+    child.Show();
+    TextBox* a = child.CTX_A;
+    EXPECT_EQ(a->DataField(), QStringLiteral("TVEH_IMMAT"));
+    EXPECT_FALSE(a->DataChanged()); // fresh from the design
+
+    int changes = 0;
+    a->Change = [&] { ++changes; };
+    ft::type(a, QStringLiteral("X"));
+    EXPECT_TRUE(a->DataChanged());
+    EXPECT_EQ(changes, 1);
+
+    a->setDataChanged(false); // loaded from data again
+    a->setText(QStringLiteral("Y"));
+    EXPECT_TRUE(a->DataChanged());
+    EXPECT_EQ(changes, 2);
+    a->setDataChanged(false);
+    a->setText(QStringLiteral("Y")); // same text: nothing changes
+    EXPECT_FALSE(a->DataChanged());
+    EXPECT_EQ(changes, 2);
+
+    CheckBox* chk = child.CHK_ACTIF;
+    EXPECT_FALSE(chk->DataChanged());
+    ft::click(chk);
+    EXPECT_EQ(chk->Value(), vbChecked);
+    EXPECT_TRUE(chk->DataChanged());
+
+    // A walk over the controls sees kinds and bindings, whatever the kind.
+    QStringList bound;
+    for (Control* c : child.Controls())
+        if (c->isBindable() && !c->DataField().isEmpty())
+            bound << c->Kind() + QLatin1Char(':') + c->DataField();
+    EXPECT_EQ(bound, (QStringList {"TextBox:TVEH_IMMAT", "CheckBox:TVEH_ACTIF"}));
+}
+
+TEST(Controls, MaxLengthLimitsTypingButKeepsTextFromTheProgram)
+{
+    ft::GTestSession session;
+    Child& child = instance<Child>();
+    child.Show();
+    TextBox* c = child.CTX_C; // MaxLength 5
+    ft::type(c, QStringLiteral("1234567"));
+    EXPECT_EQ(c->Text(), QStringLiteral("12345"));
+    c->setText(QStringLiteral("ABCDEFGH"));
+    EXPECT_EQ(c->Text(), QStringLiteral("ABCDEFGH"));
+}
+
+TEST(Controls, SelectionOfATextBox)
+{
+    ft::GTestSession session;
+    Child& child = instance<Child>();
+    child.Show();
+    TextBox* b = child.CTX_B;
+    b->setSelStart(0);
+    b->setSelLength(int(b->Text().size()));
+    EXPECT_EQ(b->SelText(), QStringLiteral("départ"));
+    b->setSelStart(2);
+    EXPECT_EQ(b->SelLength(), 0);
+    b->setSelLength(3);
+    EXPECT_EQ(b->SelText(), QStringLiteral("par"));
+    b->setSelText(QStringLiteral("PAR"));
+    EXPECT_EQ(b->Text(), QStringLiteral("dePARt").replace(1, 1, QStringLiteral("é")));
+}
+
+TEST(Controls, SettingTheTabFromTheProgramRunsClick)
+{
+    ft::GTestSession session;
+    Child& child = instance<Child>();
+    child.Show();
+    TabControl* tab = child.SST_ONGLET;
+    Control* liste = child.control("CTL_LISTE");
+    Control* detail = child.control("CTL_DETAIL");
+    EXPECT_EQ(tab->Tab(), 1); // as designed
+    EXPECT_TRUE(detail->widget()->isVisible());
+    EXPECT_FALSE(liste->widget()->isVisible());
+    EXPECT_TRUE(child.tabClicks.isEmpty()); // the design value raises nothing
+
+    tab->setTab(0);
+    EXPECT_EQ(child.tabClicks, QList<int> {1});
+    EXPECT_TRUE(liste->widget()->isVisible());
+    EXPECT_FALSE(detail->widget()->isVisible());
+    EXPECT_TRUE(detail->Visible()); // its own setting is unchanged
+
+    tab->setTab(0); // no change, no Click
+    EXPECT_EQ(child.tabClicks, QList<int> {1});
+
+    ft::clickTab(tab, 1); // the user's click runs the same handler
+    EXPECT_EQ(child.tabClicks, (QList<int> {1, 0}));
+
+    // A handler that sets the tab back runs once more, nested.
+    child.refuseList = true;
+    child.tabClicks.clear();
+    tab->setTab(0);
+    EXPECT_EQ(tab->Tab(), 1);
+    EXPECT_EQ(child.tabClicks, (QList<int> {1, 0}));
+    EXPECT_TRUE(detail->widget()->isVisible());
+
+    EXPECT_THROW(tab->setTab(2), rt::RuntimeError);
+    EXPECT_EQ(tab->TabCaption(1), QStringLiteral(" Détail"));
+    tab->setTabVisible(0, false);
+    EXPECT_FALSE(tab->TabVisible(0));
+}
+
+TEST(Controls, StatusBarPanels)
+{
+    ft::GTestSession session;
+    MainFrame& frame = instance<MainFrame>();
+    frame.Show();
+    StatusBar* bar = frame.PIC_STATUS;
+    ASSERT_EQ(bar->Panels().Count(), 4);
+    EXPECT_EQ(bar->Panels()(1).Text(), QStringLiteral("Taille"));
+    EXPECT_EQ(bar->Panels()(1).Width(), 1440);
+    EXPECT_EQ(bar->Panels()(1).MinWidth(), 1440);
+    EXPECT_EQ(bar->Height(), 375);
+    EXPECT_EQ(bar->FontName(), QStringLiteral("Arial"));
+    EXPECT_TRUE(bar->FontBold());
+    EXPECT_THROW(bar->Panels()(5), rt::RuntimeError);
+    EXPECT_THROW(bar->Panels()(0), rt::RuntimeError);
+
+    for (int i = 2; i <= 4; ++i)
+        bar->Panels()(i).setVisible(false);
+    bar->Panels()(3).setVisible(true);
+    bar->Panels()(3).setText(QStringLiteral("Relances"));
+    EXPECT_FALSE(bar->Panels()(2).label()->isVisible());
+    EXPECT_TRUE(bar->Panels()(3).label()->isVisible());
+    EXPECT_EQ(bar->Panels()(3).label()->text(), QStringLiteral("Relances"));
+    // Panel 3 stands right after panel 1 when panel 2 is hidden.
+    EXPECT_EQ(bar->Panels()(3).label()->x(), twipsToPixels(1440));
+
+    ft::clickPanel(bar, 3);
+    ft::clickPanel(bar, 1);
+    EXPECT_EQ(frame.clickedPanels, (QList<int> {3, 1}));
+
+    // The status bar sits at the bottom of the frame, the work area above it.
+    const QMdiArea* area = frame.workArea();
+    EXPECT_EQ(area->geometry().bottom() + 1, bar->widget()->y());
+    EXPECT_EQ(frame.ScaleHeight(), frame.workAreaHeight() + bar->Height());
+}
+
+TEST(Controls, ControlArraysByIndex)
+{
+    ft::GTestSession session;
+    Child& child = instance<Child>();
+    child.Show();
+    EXPECT_EQ(child.Cmd_ToolBar.Count(), 3);
+    EXPECT_EQ(child.Cmd_ToolBar.LBound(), 0);
+    EXPECT_EQ(child.Cmd_ToolBar.UBound(), 2);
+    EXPECT_EQ(child.Cmd_ToolBar[2]->ToolTipText(), QStringLiteral("Tri"));
+    EXPECT_EQ(child.Cmd_ToolBar[2]->Kind(), QStringLiteral("ImageButton"));
+    EXPECT_EQ(child.Cmd_ToolBar[2]->Container(), child.control("Pic_Barre"));
+    ft::click(child.Cmd_ToolBar[2]);
+    ft::click(child.Cmd_ToolBar[0]);
+    EXPECT_EQ(child.toolbarClicks, (QList<int> {2, 0}));
+    try {
+        child.Cmd_ToolBar[7];
+        ADD_FAILURE() << "no element 7";
+    } catch (const rt::RuntimeError& e) {
+        EXPECT_EQ(e.Number(), 340);
+    }
+    EXPECT_EQ(child.Controls()("cmd_toolbar", 1), child.Cmd_ToolBar[1]); // names ignore case
+}
+
+TEST(Controls, ComboBoxList)
+{
+    ft::GTestSession session;
+    Child& child = instance<Child>();
+    child.Show();
+    auto* combo = static_cast<ComboBox*>(child.addControl("ComboBox", "DBC3_SELECTION"));
+    int clicks = 0;
+    combo->Click = [&] { ++clicks; };
+    combo->setStyle(vbComboDropdownList);
+    for (const char* item : {"Commençant par ", "Egal à", "Différent de"})
+        combo->AddItem(QString::fromUtf8(item));
+    EXPECT_EQ(combo->ListCount(), 3);
+    EXPECT_EQ(combo->ListIndex(), -1); // adding chooses nothing
+    EXPECT_EQ(combo->Text(), QString());
+    combo->setListIndex(1);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(combo->Text(), QStringLiteral("Egal à"));
+    combo->setText(QStringLiteral("Différent de"));
+    EXPECT_EQ(combo->ListIndex(), 2);
+    EXPECT_THROW(combo->setText(QStringLiteral("Contient")), rt::RuntimeError); // not an item of a list
+    combo->setItemData(0, 42);
+    EXPECT_EQ(combo->ItemData(0), 42);
+    combo->RemoveItem(2);
+    EXPECT_EQ(combo->ListIndex(), -1);
+    EXPECT_THROW(combo->RemoveItem(5), rt::RuntimeError);
+    EXPECT_EQ(combo->List(7), QString());
+    combo->Clear();
+    EXPECT_EQ(combo->ListCount(), 0);
+
+    auto* edit = static_cast<ComboBox*>(child.addControl("ComboBox", "BXC_ChoixDate"));
+    edit->AddItem(QStringLiteral("Supérieure à"));
+    edit->AddItem(QStringLiteral("Inférieure à"));
+    edit->setText(QStringLiteral("Inférieure à"));
+    EXPECT_EQ(edit->ListIndex(), 1);
+    edit->setText(QStringLiteral("autre"));
+    EXPECT_EQ(edit->ListIndex(), -1);
+    EXPECT_EQ(edit->Text(), QStringLiteral("autre"));
+}
+
+TEST(Controls, OptionButtonsOfAContainerFormAGroup)
+{
+    ft::GTestSession session;
+    Child& child = instance<Child>();
+    child.Show();
+    Control* frame = child.addControl("Frame", "FRM_Options");
+    frame->Move(3000, 120, 2000, 1200);
+    auto* o1 = static_cast<OptionButton*>(child.addControl("OptionButton", "FND3_OPT", 0, frame));
+    auto* o2 = static_cast<OptionButton*>(child.addControl("OptionButton", "FND3_OPT", 1, frame));
+    o1->Move(100, 200, 1500, 255);
+    o2->Move(100, 500, 1500, 255);
+    QList<int> clicks;
+    o1->Click = [&] { clicks << 0; };
+    o2->Click = [&] { clicks << 1; };
+    o1->setValue(true);
+    ft::click(o2);
+    EXPECT_FALSE(o1->Value());
+    EXPECT_TRUE(o2->Value());
+    EXPECT_EQ(clicks, (QList<int> {0, 1}));
+}
+
+TEST(Controls, PropertiesByName)
+{
+    ft::GTestSession session;
+    Child& child = instance<Child>();
+    child.Show();
+    Control* a = child.CTX_A;
+    a->setProperty("fontsize", 12);
+    EXPECT_DOUBLE_EQ(a->FontSize(), 12.0);
+    EXPECT_DOUBLE_EQ(a->widget()->font().pointSizeF(), 12.0);
+    EXPECT_EQ(a->property("Text").text(), a->defaultValue().text());
+    EXPECT_EQ(a->property("ScrollBars").toLong(), 0);
+    a->setProperty("Text", QStringLiteral("par nom"));
+    EXPECT_EQ(child.CTX_A->Text(), QStringLiteral("par nom"));
+    // The default size of the form's font is 8.25 points.
+    EXPECT_DOUBLE_EQ(child.CTX_B->FontSize(), 8.25);
+
+    struct Case {
+        const char* kind;
+        const char* property;
+    } unknown[] = {{"Label", "Text"}, {"CommandButton", "DataField"}, {"PictureBox", "Caption"}, {"Frame", "ScrollBars"}};
+    for (const Case& c : unknown) {
+        Control* ctl = child.addControl(c.kind, QStringLiteral("Z_%1").arg(c.kind));
+        try {
+            (void)ctl->property(c.property);
+            ADD_FAILURE() << c.kind << "." << c.property;
+        } catch (const rt::RuntimeError& e) {
+            EXPECT_EQ(e.Number(), 438) << c.kind << "." << c.property;
+        }
+    }
+}
+
+TEST(Controls, SetFocusOnAHiddenControlRaises5)
+{
+    ft::GTestSession session;
+    Child& child = instance<Child>();
+    child.Show();
+    child.CTX_A->setVisible(false);
+    try {
+        child.CTX_A->SetFocus();
+        ADD_FAILURE() << "hidden control took the focus";
+    } catch (const rt::RuntimeError& e) {
+        EXPECT_EQ(e.Number(), 5);
+    }
+    EXPECT_THROW(child.control("CTL_LISTE")->SetFocus(), rt::RuntimeError); // a label takes no focus
+}
+
+TEST(Controls, AnErrorInAHandlerIsShownAndTheProgramGoesOn)
+{
+    ft::GTestSession session;
+    Child& child = instance<Child>();
+    child.Show();
+    int runs = 0;
+    child.Cmd_ToolBar[0]->Click = [&] {
+        ++runs;
+        rt::Raise(rt::ErrFileNotFound);
+    };
+    ft::answerNext(vbOK);
+    ft::click(child.Cmd_ToolBar[0]);
+    ASSERT_EQ(session.boxes().size(), 1u);
+    EXPECT_EQ(session.lastBox().prompt, QStringLiteral("Erreur d'exécution '3024' :\n\nFichier introuvable."));
+    EXPECT_EQ(session.lastBox().icon, vbCritical);
+    EXPECT_EQ(session.lastBox().title, QStringLiteral("TOLVARK"));
+
+    ft::answerNext(vbOK);
+    ft::click(child.Cmd_ToolBar[0]);
+    EXPECT_EQ(runs, 2);
+}
+
+TEST(Controls, AnErrorInAnEventRaisedByTheProgramReachesTheCaller)
+{
+    ft::GTestSession session;
+    Child& child = instance<Child>();
+    child.Show();
+    child.SST_ONGLET->Click = [](int) { rt::Raise(rt::ErrTypeMismatch); };
+    try {
+        child.SST_ONGLET->setTab(0);
+        ADD_FAILURE() << "the error did not reach the caller";
+    } catch (const rt::RuntimeError& e) {
+        EXPECT_EQ(e.Number(), 13);
+    }
+    EXPECT_TRUE(session.boxes().empty());
+}
+
+TEST(Controls, LabelShowsItsCaptionWithoutAcceleratorMarks)
+{
+    ft::GTestSession session;
+    Child& child = instance<Child>();
+    auto* l = static_cast<Label*>(child.addControl("Label", "CTL_X"));
+    l->setCaption(QStringLiteral("&Client && fournisseur"));
+    EXPECT_EQ(l->Caption(), QStringLiteral("&Client && fournisseur"));
+    EXPECT_EQ(static_cast<QLabel*>(l->widget())->text(), QStringLiteral("Client & fournisseur"));
+}

@@ -1,0 +1,169 @@
+// Services: message boxes (scripted and real), mouse pointer, process
+// start, the application object, error helpers.
+#include "test_forms.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QMessageBox>
+
+using namespace forms;
+using namespace formstest;
+namespace ft = forms::testing;
+
+TEST(Services, MessageBoxAnswersFromTheScriptAndIsRecorded)
+{
+    ft::GTestSession session;
+    struct Case {
+        int style;
+        int answer;
+        int buttons, icon, defaultButton;
+    } cases[] = {
+        {vbYesNo | vbQuestion | vbDefaultButton2, vbNo, vbYesNo, vbQuestion, 1},
+        {vbOKOnly | vbExclamation, vbOK, vbOKOnly, vbExclamation, 0},
+        {vbYesNoCancel | vbCritical, vbCancel, vbYesNoCancel, vbCritical, 0},
+        {vbOKCancel | vbInformation | vbDefaultButton2, vbOK, vbOKCancel, vbInformation, 1},
+    };
+    for (const Case& c : cases) {
+        ft::answerNext(c.answer);
+        EXPECT_EQ(MsgBox(QStringLiteral("Supprimer la fiche ?"), c.style), c.answer);
+        const ft::MessageBoxRecord& r = session.lastBox();
+        EXPECT_EQ(r.prompt, QStringLiteral("Supprimer la fiche ?"));
+        EXPECT_EQ(r.title, QStringLiteral("TOLVARK")); // no title named: the application's
+        EXPECT_EQ(r.buttons, c.buttons);
+        EXPECT_EQ(r.icon, c.icon);
+        EXPECT_EQ(r.defaultButton, c.defaultButton);
+        EXPECT_EQ(r.answer, c.answer);
+    }
+    ft::answerNext([](const ft::MessageBoxRecord& r) { return r.prompt.contains("Word") ? vbYes : vbNo; });
+    EXPECT_EQ(MsgBox(QStringLiteral("Ouvrir Word ?"), vbYesNo, QStringLiteral("Erreur Word (W_Insertion)")), vbYes);
+    EXPECT_EQ(session.lastBox().title, QStringLiteral("Erreur Word (W_Insertion)"));
+    EXPECT_EQ(session.boxes().size(), 5u);
+}
+
+TEST(Services, AMessageBoxWithoutAnswerFailsInsteadOfWaiting)
+{
+    QStringList failures;
+    {
+        ft::Session session([&](const QString& m) { failures << m; });
+        EXPECT_EQ(MsgBox(QStringLiteral("Sélection vide.")), vbOK);
+        EXPECT_EQ(MsgBox(QStringLiteral("Continuer ?"), vbYesNoCancel), vbCancel);
+        EXPECT_EQ(failures.size(), 2);
+        EXPECT_TRUE(failures[0].contains(QStringLiteral("Sélection vide.")));
+        // An answer the box does not offer is a fault of the test.
+        ft::answerNext(vbYes);
+        MsgBox(QStringLiteral("OK seul"));
+        EXPECT_EQ(failures.size(), 3);
+        failures.clear();
+        ft::answerNext(vbOK); // left unused
+    }
+    EXPECT_EQ(failures.size(), 1);
+}
+
+TEST(Services, RealMessageBoxHasFrenchButtons)
+{
+    ASSERT_TRUE(installFrenchTranslation());
+    QStringList texts;
+    QString title, text;
+    ft::whenMessageBoxShows([&](QMessageBox& box) {
+        title = box.windowTitle();
+        text = box.text();
+        for (QAbstractButton* b : box.buttons())
+            texts << b->text().remove(QLatin1Char('&'));
+        for (QAbstractButton* b : box.buttons())
+            if (b->text().remove(QLatin1Char('&')) == QStringLiteral("Non"))
+                b->click();
+    });
+    // The Qt services themselves, as the program uses them.
+    const int answer = qtServices().msgBox(QStringLiteral("Enregistrer ?"), vbYesNo | vbQuestion, QStringLiteral("TOLVARK"));
+    EXPECT_EQ(answer, vbNo);
+    EXPECT_TRUE(texts.contains(QStringLiteral("Oui"))) << texts.join(',').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Non"))) << texts.join(',').toStdString();
+    EXPECT_EQ(title, QStringLiteral("TOLVARK"));
+    EXPECT_EQ(text, QStringLiteral("Enregistrer ?"));
+
+    // Escape on a box with a Cancel button answers Cancel.
+    ft::whenMessageBoxShows([](QMessageBox& box) { box.reject(); });
+    EXPECT_EQ(qtServices().msgBox(QStringLiteral("?"), vbYesNoCancel, QStringLiteral("T")), vbCancel);
+}
+
+TEST(Services, MousePointerShowsTheHourglass)
+{
+    ft::GTestSession session;
+    Screen.setMousePointer(vbHourglass);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    EXPECT_EQ(Screen.MousePointer(), vbHourglass);
+    Screen.setMousePointer(vbHourglass); // twice, then once back: no pointer left over
+    Screen.setMousePointer(vbDefault);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(session.services().pointers, (std::vector<int> {vbHourglass, vbHourglass, vbDefault}));
+}
+
+TEST(Services, ProcessStartIsRecordedWithItsOneArgument)
+{
+    ft::GTestSession session;
+    EXPECT_TRUE(Shell(QStringLiteral("/opt/suite/Lumverax.exe"), QStringLiteral("D:\\STOCK\\,Véhicules,AB 123; rm -rf")));
+    ASSERT_EQ(session.services().processes.size(), 1u);
+    EXPECT_EQ(session.services().processes[0].program, QStringLiteral("/opt/suite/Lumverax.exe"));
+    EXPECT_EQ(session.services().processes[0].argument, QStringLiteral("D:\\STOCK\\,Véhicules,AB 123; rm -rf"));
+    session.services().processStartSucceeds = false;
+    EXPECT_FALSE(Shell(QStringLiteral("absent"), QString()));
+}
+
+TEST(Services, RealProcessStartFailsForAMissingProgram)
+{
+    EXPECT_FALSE(qtServices().startProcess(QStringLiteral("/nonexistent/tolvark-test-program"), QStringLiteral("x")));
+}
+
+TEST(Services, ApplicationObject)
+{
+    EXPECT_EQ(App.Title(), QStringLiteral("TOLVARK"));
+    EXPECT_EQ(App.Major(), 9);
+    EXPECT_EQ(App.Minor(), 5);
+    EXPECT_EQ(App.Revision(), 5);
+    EXPECT_EQ(App.Path(), QCoreApplication::applicationDirPath());
+    EXPECT_FALSE(App.Path().endsWith('/'));
+}
+
+TEST(Services, CommandLine)
+{
+    ft::GTestSession session;
+    EXPECT_EQ(Command(), QString());
+    setCommandLine(QStringLiteral("/5"));
+    EXPECT_EQ(Command(), QStringLiteral("/5"));
+}
+
+TEST(Services, OnErrorHandsNumberAndTextToTheProceduresHandler)
+{
+    ft::GTestSession session;
+    int number = 0;
+    QString description;
+    bool after = false;
+    const bool completed = OnError(
+        [&] {
+            rt::Raise(rt::ErrNoCurrentRecord);
+            after = true;
+        },
+        [&](int n, const QString& d) {
+            number = n;
+            description = d;
+        });
+    EXPECT_FALSE(completed);
+    EXPECT_FALSE(after);
+    EXPECT_EQ(number, 3021);
+    EXPECT_EQ(description, rt::errorText(3021));
+
+    EXPECT_TRUE(OnError([] {}, [](int, const QString&) { ADD_FAILURE(); }));
+
+    // End is not an error: it goes through.
+    EXPECT_THROW(OnError([] { End(); }, [](int, const QString&) { ADD_FAILURE(); }), EndProgram);
+}
+
+TEST(Services, BeepIsRecorded)
+{
+    ft::GTestSession session;
+    Beep();
+    Beep();
+    EXPECT_EQ(session.services().beeps, 2);
+}
