@@ -6,6 +6,18 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+// Readable values in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(QStringLiteral(" | ")).toStdString() << ']'; }
+namespace rt {
+inline void PrintTo(const Variant& v, std::ostream* os)
+{
+    *os << "Variant(" << int(v.type()) << ", " << v.text().toStdString() << ')';
+}
+} // namespace rt
+
 namespace daotest {
 
 // The number of the run-time error a statement raises, 0 when none.
