@@ -152,26 +152,32 @@ QHash<QString, ControlFactory>& factories()
     return f;
 }
 
-QString fontFamilyFor(const QString& name)
+// The installed font that stands for a font name of the designs: the name
+// itself when installed; otherwise a DejaVu face, condensed for the sans
+// fonts so that texts fit the places the designs give them.
+struct FontChoice {
+    QString family;
+    bool condensed = false;
+};
+
+FontChoice fontChoiceFor(const QString& name)
 {
-    static QHash<QString, QString> cache;
-    if (name.isEmpty())
-        return QStringLiteral("DejaVu Sans");
+    static QHash<QString, FontChoice> cache;
     auto it = cache.find(name);
     if (it != cache.end())
         return *it;
-    QString family = name;
-    if (!QFontDatabase::families().contains(name, Qt::CaseInsensitive)) {
+    FontChoice c {name, false};
+    if (name.isEmpty() || !QFontDatabase::families().contains(name, Qt::CaseInsensitive)) {
         const QString low = name.toLower();
         if (low.contains(QLatin1String("courier")) || low.contains(QLatin1String("mono")))
-            family = QStringLiteral("DejaVu Sans Mono");
+            c = {QStringLiteral("DejaVu Sans Mono"), false};
         else if (low.contains(QLatin1String("times")) || (low.contains(QLatin1String("serif")) && !low.contains(QLatin1String("sans"))))
-            family = QStringLiteral("DejaVu Serif");
+            c = {QStringLiteral("DejaVu Serif"), true};
         else
-            family = QStringLiteral("DejaVu Sans");
+            c = {QStringLiteral("DejaVu Sans"), true};
     }
-    cache.insert(name, family);
-    return family;
+    cache.insert(name, c);
+    return c;
 }
 
 bool eq(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
@@ -190,6 +196,19 @@ std::unique_ptr<Control> createControl(const QString& kind)
     if (it == factories().end())
         rt::Raise(rt::ErrInvalidCall, QStringLiteral("Type de contrôle inconnu : %1").arg(kind));
     return (*it)();
+}
+
+QFont fontFor(const QString& name, double points, bool bold, bool italic, bool underline)
+{
+    const FontChoice c = fontChoiceFor(name);
+    QFont f(c.family);
+    if (c.condensed)
+        f.setStretch(QFont::Condensed);
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    f.setItalic(italic);
+    f.setUnderline(underline);
+    return f;
 }
 
 // ---------------------------------------------------------------------------
@@ -454,12 +473,7 @@ void Control::applyFont()
 {
     if (!widget_)
         return;
-    QFont f(fontFamilyFor(fontName_));
-    f.setPointSizeF(fontSize_);
-    f.setBold(fontBold_);
-    f.setItalic(fontItalic_);
-    f.setUnderline(fontUnderline_);
-    widget_->setFont(f);
+    widget_->setFont(fontFor(fontName_, fontSize_, fontBold_, fontItalic_, fontUnderline_));
 }
 
 // Colours ---------------------------------------------------------------------
@@ -663,6 +677,8 @@ bool Control::filterEvent(QObject* watched, QEvent* e)
         auto* k = static_cast<QKeyEvent*>(e);
         int code = detail::vbKeyCode(k);
         const int shift = detail::vbShift(k->modifiers());
+        if (code == vbKeyTab && !(shift & (vbCtrlMask | vbAltMask)))
+            return false;
         if (form_->KeyPreview()) {
             form_->runEvent("Form_KeyUp", [&] { form_->Form_KeyUp(code, shift); });
             if (code == 0)

@@ -16,6 +16,7 @@
 #include "platform/runtime/variant.h"
 
 #include <QColor>
+#include <QFont>
 #include <QPointer>
 #include <QWidget>
 #include <QString>
@@ -80,6 +81,11 @@ inline int pixelsToTwips(int pixels) { return pixels * TwipsPerPixel; }
 // The platform's colour values (&HBBGGRR) and Qt colours.
 QColor colorFromOle(int32_t ole);
 int32_t oleFromColor(const QColor& c);
+
+// The font that shows a font of the designs ("MS Sans Serif", "Arial"...)
+// at the given size: the font itself when installed, else a DejaVu face
+// (condensed for the sans fonts, so that texts fit the designed places).
+QFont fontFor(const QString& name, double points, bool bold = false, bool italic = false, bool underline = false);
 
 class Control {
 public:

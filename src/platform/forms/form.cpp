@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -122,8 +123,12 @@ protected:
     }
     void keyPressEvent(QKeyEvent* e) override
     {
-        // A key that reached the form itself (no control has the focus).
-        if (form_ && form_->st_ && form_->controlKeyPress(nullptr, this, e))
+        // A key that reached the form itself because no control has the
+        // focus. (A key a control left unused comes here too: its events
+        // have run already.)
+        Control* focused = detail::controlOfWidget(QApplication::focusWidget());
+        const bool fromControl = focused && focused->Parent() == form_;
+        if (!fromControl && form_ && form_->st_ && form_->controlKeyPress(nullptr, this, e))
             return;
         QWidget::keyPressEvent(e);
     }
@@ -333,6 +338,9 @@ void Form::doLoad()
         MDIForm* frame = detail::theMDIForm();
         if (frame && frame->workArea()) {
             auto* sub = new QMdiSubWindow;
+            QPixmap noIcon(16, 16);
+            noIcon.fill(Qt::transparent);
+            sub->setWindowIcon(QIcon(noIcon));
             sub->setWidget(w);
             sub->setAttribute(Qt::WA_DeleteOnClose, false);
             sub->setObjectName(name_ + QStringLiteral("_MDI"));
@@ -1277,6 +1285,9 @@ bool Form::controlKeyPress(Control* c, QObject* watched, QKeyEvent* e)
         return false;
     int keyCode = detail::vbKeyCode(e);
     const int shift = detail::vbShift(e->modifiers());
+    // Tab moves the focus without any key event, as on the platform.
+    if (keyCode == vbKeyTab && !(shift & (vbCtrlMask | vbAltMask)))
+        return false;
 
     // Enter clicks the Default button and Escape the Cancel button, except on
     // a button (Enter clicks that one) and in a multi-line box.

@@ -1,6 +1,7 @@
 #include "platform/forms/services.h"
 
 #include "app_version.h"
+#include "platform/forms/control.h"
 #include "platform/forms/testing.h"
 
 #include <QApplication>
@@ -364,9 +365,7 @@ void applyLook()
 {
     if (auto* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(fusion);
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPointSizeF(8.25);
-    QApplication::setFont(f);
+    QApplication::setFont(fontFor(QStringLiteral("MS Sans Serif"), 8.25));
 }
 
 namespace detail {

@@ -56,8 +56,10 @@ TEST(Controls, KeyPreviewSeesKeysFirstAndCanDiscardThem)
     EXPECT_EQ(child.SST_ONGLET->Tab(), 0);
     EXPECT_EQ(child.tabClicks, QList<int> {1});
     ft::type(child.CTX_A, QStringLiteral("x"));
-    EXPECT_EQ(child.formKeys.last(), vbKeyA + ('X' - 'A'));
     EXPECT_EQ(child.CTX_A->Text(), QStringLiteral("x"));
+    // A key the box leaves unused (Enter) reaches the form's handler once.
+    ft::pressKey(child.CTX_A, vbKeyReturn);
+    EXPECT_EQ(child.formKeys, (QList<int> {vbKeyF8, vbKeyA + ('X' - 'A'), vbKeyReturn}));
 }
 
 TEST(Controls, KeyPressCanChangeTheCharacter)
