@@ -1,0 +1,248 @@
+// Benchmark of the database layer (run on demand, not a test).
+//
+//   dao_bench [FOLDER] [FACTOR]
+//
+// Builds a demo suite with the given factor (100 by default: about 12,000
+// vehicles, 30,000 periodic works, 60,000 jobs) in FOLDER (a temporary
+// folder by default), then measures, each beside the same translated SQL
+// run straight through the SQLite C API:
+//   - opening the due-visit statement and walking it to the end, reading
+//     every field of every row (target: within 2x the raw run);
+//   - opening a list of every job (60,000 rows): time to the first record;
+//   - reading the job-site pairs, then 10,000 FindFirst calls on them with
+//     an equality criterion, the registrations taken from the due list
+//     (target: under 1 s).
+#include "platform/dao/dao.h"
+#include "platform/dao/jet_functions.h"
+#include "platform/runtime/dates.h"
+#include "platform/runtime/strings.h"
+
+#ifdef HAVE_DEMO_SUITE
+#include "demo/demo_suite.h"
+#endif
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+double bestOf(int runs, const std::function<void()>& f)
+{
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        best = std::min(best, t.nsecsElapsed() / 1e6);
+    }
+    return best;
+}
+
+// Runs a statement through the C API, reading every column of every row as
+// the layer does (text, numbers). Returns the row count.
+long rawWalk(const QString& file, const QString& sql, double* firstRowMs = nullptr)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    dao::registerJetFunctions(db);
+    QElapsedTimer t;
+    t.start();
+    sqlite3_stmt* s = nullptr;
+    const QByteArray u = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, u.constData(), int(u.size()), &s, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "raw: %s\n", sqlite3_errmsg(db));
+        std::exit(1);
+    }
+    long rows = 0;
+    const int n = sqlite3_column_count(s);
+    volatile size_t sink = 0;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        if (rows == 0 && firstRowMs)
+            *firstRowMs = t.nsecsElapsed() / 1e6;
+        ++rows;
+        for (int i = 0; i < n; ++i) {
+            switch (sqlite3_column_type(s, i)) {
+            case SQLITE_INTEGER: sink = sink + size_t(sqlite3_column_int64(s, i)); break;
+            case SQLITE_FLOAT: sink = sink + size_t(sqlite3_column_double(s, i)); break;
+            case SQLITE_TEXT: sink = sink + size_t(sqlite3_column_bytes(s, i)) + (sqlite3_column_text(s, i) ? 1 : 0); break;
+            default: break;
+            }
+        }
+    }
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return rows;
+}
+
+// Walks a recordset to its end reading every field; returns the rows.
+long daoWalk(const dao::DatabasePtr& db, const QString& sql, double* firstRowMs = nullptr)
+{
+    QElapsedTimer t;
+    t.start();
+    auto rs = db->OpenRecordset(sql);
+    if (firstRowMs)
+        *firstRowMs = t.nsecsElapsed() / 1e6;
+    const int n = rs->FieldsCollection().Count();
+    long rows = 0;
+    volatile size_t sink = 0;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        ++rows;
+        for (int i = 0; i < n; ++i)
+            sink = sink + size_t(rs->Fields(i).Value().type());
+    }
+    return rows;
+}
+
+#ifndef HAVE_DEMO_SUITE
+// Without the demo builder: the tables the measures need, with random rows.
+QString generate(const QString& folder, int factor, QDate reference)
+{
+    const QString file = QDir(folder).filePath(QStringLiteral("KESTRAMO.MDB"));
+    auto db = dao::DBEngine().Workspaces(0).CreateDatabase(file);
+    db->Execute(QStringLiteral("CREATE TABLE TVEH (TVEH_IMMAT TEXT(20) CONSTRAINT PrimaryKey PRIMARY KEY, TVEH_MARQUE TEXT(30), "
+                               "TVEH_CODCLI TEXT(10), TVEH_EDIT BIT)"));
+    db->Execute(QStringLiteral("CREATE TABLE TVEH_DETAIL (TVEH_DETAIL_Immat TEXT(20), TVEH_DETAIL_TypTrav TEXT(3), "
+                               "TVEH_DETAIL_Period SMALLINT, TVEH_DETAIL_DatVis DATETIME, "
+                               "CONSTRAINT PrimaryKey PRIMARY KEY (TVEH_DETAIL_Immat, TVEH_DETAIL_TypTrav))"));
+    db->Execute(QStringLiteral("CREATE TABLE TAFF (TAFF_Numaff INTEGER CONSTRAINT PrimaryKey PRIMARY KEY, TAFF_CodCli TEXT(10), "
+                               "TAFF_Immatr TEXT(20), TAFF_Site TEXT(10), TAFF_LibOpe TEXT(60), TAFF_DatSortieEff DATETIME)"));
+    QRandomGenerator rnd(42);
+    const QStringList makes = {"Peugeot", "Renault", "Citroën", "Dacia", "Toyota"};
+    const QStringList sites = {"PAR", "LYO", "NAN", "BOR", "LIL"};
+    const QStringList works = {"VID", "PNE", "FRE", "CTL", "CLI"};
+    const int vehicles = 120 * factor;
+    auto immat = [](int i) { return QStringLiteral("%1-%2-%3").arg(QChar('A' + i % 26)).arg(i % 1000, 3, 10, QLatin1Char('0')).arg(i / 1000); };
+    db->BeginTrans();
+    auto veh = db->OpenRecordset(QStringLiteral("TVEH"), dao::dbOpenTable);
+    auto det = db->OpenRecordset(QStringLiteral("TVEH_DETAIL"), dao::dbOpenTable);
+    auto aff = db->OpenRecordset(QStringLiteral("TAFF"), dao::dbOpenTable);
+    for (int i = 0; i < vehicles; ++i) {
+        veh->AddNew();
+        veh->Fields(QStringLiteral("TVEH_IMMAT")).setValue(immat(i));
+        veh->Fields(QStringLiteral("TVEH_MARQUE")).setValue(makes[i % makes.size()]);
+        veh->Fields(QStringLiteral("TVEH_CODCLI")).setValue(QStringLiteral("C%1").arg(i % (40 * factor)));
+        veh->Update();
+    }
+    for (int i = 0; i < 300 * factor; ++i) {
+        det->AddNew();
+        det->Fields(QStringLiteral("TVEH_DETAIL_Immat")).setValue(immat(i % vehicles));
+        det->Fields(QStringLiteral("TVEH_DETAIL_TypTrav")).setValue(works[(i / vehicles) % works.size()]);
+        det->Fields(QStringLiteral("TVEH_DETAIL_Period")).setValue(int16_t(6 * (1 + rnd.bounded(4))));
+        det->Fields(QStringLiteral("TVEH_DETAIL_DatVis")).setValue(rt::Variant::fromDate(reference.addDays(-rnd.bounded(900))));
+        det->Update();
+    }
+    for (int i = 0; i < 600 * factor; ++i) {
+        aff->AddNew();
+        aff->Fields(QStringLiteral("TAFF_Numaff")).setValue(i + 1);
+        aff->Fields(QStringLiteral("TAFF_Immatr")).setValue(immat(rnd.bounded(vehicles)));
+        aff->Fields(QStringLiteral("TAFF_Site")).setValue(sites[rnd.bounded(sites.size())]);
+        aff->Fields(QStringLiteral("TAFF_LibOpe")).setValue(QStringLiteral("Entretien"));
+        aff->Update();
+    }
+    db->CommitTrans();
+    return file;
+}
+#endif
+
+void line(const char* what, double daoMs, double rawMs, const char* target = nullptr)
+{
+    std::printf("  %-52s %9.1f ms   raw %9.1f ms   x%.2f%s%s\n", what, daoMs, rawMs, rawMs > 0 ? daoMs / rawMs : 0.0,
+                target ? "   " : "", target ? target : "");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir tmp;
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.filePath(QStringLiteral("suite"));
+    const int factor = argc > 2 ? std::atoi(argv[2]) : 100;
+    QDate reference = QDate::currentDate();
+
+    QElapsedTimer build;
+    build.start();
+#ifdef HAVE_DEMO_SUITE
+    demo::SuiteInfo info = demo::holdsSuite(folder) ? demo::SuiteInfo{} : demo::buildSuite(folder, factor);
+    QString file = info.mainFile;
+    if (file.isEmpty())
+        file = QDir(folder).filePath(demo::DataFolderName + QLatin1Char('/') + demo::MainFileName);
+    if (info.reference.isValid())
+        reference = info.reference;
+    std::printf("Demo suite (factor %d) in %s: %.1f s\n", factor, qPrintable(folder), build.elapsed() / 1000.0);
+#else
+    QDir().mkpath(folder);
+    const QString file = generate(folder, factor, reference);
+    std::printf("Generated tables (factor %d) in %s: %.1f s\n", factor, qPrintable(folder), build.elapsed() / 1000.0);
+#endif
+
+    auto db = dao::DBEngine().Workspaces(0).OpenDatabase(file);
+    const QString due = QStringLiteral(
+                            "SELECT DateAdd('m',[TVEH_DETAIL_PERIOD],[TVEH_DETAIL_DATVIS]) AS DatePrev, TVEH_DETAIL.TVEH_DETAIL_PERIOD, TVEH_DETAIL.TVEH_DETAIL_DATVIS, "
+                            "TVEH.TVEH_MARQUE,TVEH.TVEH_IMMAT, TVEH.TVEH_EDIT, TVEH.TVEH_CODCLI, TVEH_DETAIL.TVEH_DETAIL_TypTrav "
+                            "FROM TVEH_DETAIL LEFT JOIN TVEH ON TVEH_DETAIL.TVEH_DETAIL_Immat = TVEH.TVEH_IMMAT "
+                            "WHERE (((DateAdd('m',[TVEH_DETAIL_PERIOD],[TVEH_DETAIL_DATVIS]))<#")
+        + rt::Format(rt::Variant::fromDate(reference), QStringLiteral("mm/dd/yyyy"))
+        + QStringLiteral("#)) AND [TVEH_DETAIL_PERIOD]<> 0 ORDER BY TVEH.TVEH_CODCLI, TVEH.TVEH_IMMAT, TVEH_DETAIL.TVEH_DETAIL_TypTrav;");
+    const QString pairs = QStringLiteral(
+        "SELECT Trim([TAFF_Immatr] & '') AS IMMAT, Trim([TAFF_Site] & '') AS SITE From TAFF "
+        "GROUP BY Trim([TAFF_Immatr] & ''), Trim([TAFF_Site] & '') "
+        "Having (((Trim([TAFF_Immatr] & '')) <> '') And ((Trim([TAFF_Site] & '')) <> '')) "
+        "ORDER BY Trim([TAFF_Immatr] & ''), Trim([TAFF_Site] & '');");
+    const QString jobs = QStringLiteral("select * from TAFF");
+
+    std::printf("Reference date %s\n", qPrintable(reference.toString(QStringLiteral("dd/MM/yyyy"))));
+    long dueRows = 0, rawDueRows = 0;
+    const double rawDue = bestOf(3, [&] { rawDueRows = rawWalk(file, dao::TranslateJetSql(due)); });
+    const double daoDue = bestOf(3, [&] { dueRows = daoWalk(db, due); });
+    std::printf("Due-visit statement: %ld rows (raw %ld)\n", dueRows, rawDueRows);
+    line("open and walk to the end, every field read", daoDue, rawDue, "(target: within x2)");
+
+    long jobRows = 0;
+    double daoFirst = 0, rawFirst = 0;
+    const double rawJobs = bestOf(3, [&] { jobRows = rawWalk(file, dao::TranslateJetSql(jobs), &rawFirst); });
+    const double daoJobs = bestOf(3, [&] { daoWalk(db, jobs, &daoFirst); });
+    std::printf("List of every job: %ld rows\n", jobRows);
+    line("open (time to the first record)", daoFirst, rawFirst);
+    line("open and walk to the end, every field read", daoJobs, rawJobs);
+
+    // The registrations of the due list, as the site fill takes them.
+    QStringList immats;
+    {
+        auto rs = db->OpenRecordset(due);
+        for (; !rs->Eof(); rs->MoveNext()) {
+            const QString immat = rt::Trim(rs->Fields(QStringLiteral("TVEH_IMMAT")).Value().text());
+            if (!immat.isEmpty())
+                immats << immat;
+        }
+    }
+    if (immats.isEmpty())
+        immats << QStringLiteral("AB-123-CD");
+    long pairRows = 0;
+    const double rawPairs = bestOf(3, [&] { pairRows = rawWalk(file, dao::TranslateJetSql(pairs)); });
+    dao::RecordsetPtr sitesRs;
+    const double daoPairs = bestOf(1, [&] {
+        sitesRs = db->OpenRecordset(pairs);
+    });
+    std::printf("Job-site pairs: %ld pairs; %lld registrations from the due list\n", pairRows, (long long)immats.size());
+    line("open the pairs recordset", daoPairs, rawPairs);
+    int found = 0;
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < 10000; ++i) {
+        sitesRs->FindFirst(QStringLiteral("IMMAT = ") + rt::SqlText(immats[i % immats.size()]));
+        if (!sitesRs->NoMatch())
+            ++found;
+    }
+    const double finds = t.nsecsElapsed() / 1e6;
+    std::printf("  %-52s %9.1f ms   (%d found; target: under 1000 ms)\n", "10,000 FindFirst IMMAT = '...'", finds, found);
+    return 0;
+}
