@@ -1481,6 +1481,13 @@ bool showingFromCode() { return g_showing > 0; }
 
 void resetForms()
 {
+    closeAllForms();
+    instances().clear();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void closeAllForms()
+{
     g_active = nullptr;
     std::vector<Form*> loaded = g_loaded;
     for (auto it = loaded.rbegin(); it != loaded.rend(); ++it) {
@@ -1507,8 +1514,6 @@ void resetForms()
         }
     }
     g_loaded.clear();
-    instances().clear();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 Control* controlOfWidget(QWidget* w)

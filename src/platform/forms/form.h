@@ -52,6 +52,7 @@ class OuterFilter;
 
 namespace detail {
 void resetForms();
+void closeAllForms();
 void setActiveForm(Form* f);
 void quitModalLoops();
 } // namespace detail
@@ -357,6 +358,7 @@ private:
     friend class FormWindow;
     friend class OuterFilter;
     friend void detail::resetForms();
+    friend void detail::closeAllForms();
     friend void detail::setActiveForm(Form* f);
     friend void detail::quitModalLoops();
     friend class Control;

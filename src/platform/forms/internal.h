@@ -43,6 +43,8 @@ bool isLiveControl(const Control* c);
 
 // Removes every loaded form (no handler runs) and forgets the instances.
 void resetForms();
+// Removes every loaded form, no handler running; the instances stay.
+void closeAllForms();
 
 // Caption text without its accelerator marks ("&Fermer" -> "Fermer").
 QString withoutAccelerators(const QString& caption);

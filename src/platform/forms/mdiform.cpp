@@ -156,7 +156,8 @@ Form* MDIForm::ActiveForm() const
     return nullptr;
 }
 
-int run(MDIForm& frame)
+namespace {
+int runFrame(MDIForm& frame)
 {
     try {
         frame.Load();
@@ -177,6 +178,16 @@ int run(MDIForm& frame)
     detail::s_mainLoopRunning = true;
     const int rc = QApplication::exec();
     detail::s_mainLoopRunning = false;
+    return rc;
+}
+} // namespace
+
+int run(MDIForm& frame)
+{
+    const int rc = runFrame(frame);
+    // The windows go while the application still exists; no handler runs
+    // (the program has ended).
+    detail::closeAllForms();
     return rc;
 }
 

@@ -63,7 +63,8 @@ MDIForm* mdiForm();
 // Runs the program's main loop with `frame` as the main window: loads it
 // (its Load handler runs), shows it unless the program was ended meanwhile,
 // and returns the exit code once the program ends. Returns 0 at once when
-// the start-up ended the program.
+// the start-up ended the program. The windows are gone when it returns (no
+// handler runs), so that the application can be destroyed safely.
 int run(MDIForm& frame);
 
 } // namespace forms

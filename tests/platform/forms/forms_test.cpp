@@ -2,10 +2,12 @@
 // collection.
 #include "test_forms.h"
 
+#include <QCoreApplication>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QTimer>
 
 using namespace forms;
 using namespace formstest;
@@ -337,4 +339,43 @@ TEST(Forms, ScreenSizeCanBeFixedByTests)
     EXPECT_EQ(Screen.Height(), 9000);
     EXPECT_EQ(Screen.TwipsPerPixelX(), 15);
     EXPECT_EQ(Screen.TwipsPerPixelY(), 15);
+}
+
+TEST(Forms, RunReturnsOnceTheUserHasClosedTheMainWindow)
+{
+    ft::GTestSession session;
+    MainFrame& frame = instance<MainFrame>();
+    Child& child = instance<Child>();
+    QObject guard;
+    QTimer::singleShot(0, &guard, [&] {
+        child.Show();
+        frame.mainWindow()->close();
+        // Should the loop still run, it fails instead of waiting.
+        QTimer::singleShot(0, &guard, [] { QCoreApplication::exit(1); });
+    });
+    EXPECT_EQ(run(frame), 0);
+    EXPECT_TRUE(child.events.contains("Unload"));
+    EXPECT_TRUE(frame.events.contains("Frame.Unload"));
+    EXPECT_EQ(Forms.Count(), 0);
+}
+
+TEST(Forms, EndLeavesTheMainLoopWithoutUnloadHandlers)
+{
+    ft::GTestSession session;
+    setServices(&qtServices()); // the program's own services: End quits
+    MainFrame& frame = instance<MainFrame>();
+    Child& child = instance<Child>();
+    QObject guard;
+    QTimer::singleShot(0, &guard, [&] {
+        child.Show();
+        child.events.clear();
+        frame.events.clear();
+        ft::click(frame.M_QUIT.get());
+        QTimer::singleShot(0, &guard, [] { QCoreApplication::exit(1); });
+    });
+    EXPECT_EQ(run(frame), 0);
+    EXPECT_TRUE(endRequested());
+    EXPECT_EQ(child.events, QStringList {});
+    EXPECT_EQ(frame.events, QStringList {});
+    EXPECT_EQ(Forms.Count(), 0); // the windows are gone, no handler ran
 }
