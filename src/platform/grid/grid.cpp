@@ -163,8 +163,11 @@ void GridPrivate::setCellText(int c, int r, const QString& text, Origin origin)
     if (origin != Origin::Load && r >= 1)
         ensureLoaded(r);
     RowData& rd = rows[r];
-    if (r == 0 && int(rd.cells.size()) <= c)
-        rd.cells.resize(size_t(c) + 1);
+    if (r == 0) {
+        if (int(rd.cells.size()) <= c)
+            rd.cells.resize(size_t(c) + 1);
+        headerSet.insert(c);
+    }
     if (rd.text(c) == text && origin != Origin::User)
         return;
     rd.setText(c, text);
@@ -711,6 +714,8 @@ void Grid::setMaxCols(int cols)
             it = int(it->first & 0xffffffff) > cols ? d->cellStyles.erase(it) : std::next(it);
         for (auto it = d->dataFields.begin(); it != d->dataFields.end();)
             it = it->first > cols ? d->dataFields.erase(it) : std::next(it);
+        for (auto it = d->headerSet.begin(); it != d->headerSet.end();)
+            it = *it > cols ? d->headerSet.erase(it) : std::next(it);
     }
     d->maxCols = cols;
     d->activeCol = std::clamp(d->activeCol, 1, std::max(1, cols));
@@ -833,11 +838,11 @@ QString Grid::Text() const
 {
     if (d->row < 0 || d->col < 0)
         return QString();
-    if (d->row == 0 && d->col >= 1) {
-        const QString& t = d->cellText(d->col, 0);
-        if (!t.isEmpty() || d->rows.count(0))
-            return t;
-    }
+    // Headers read as they show (letters and numbers unless given).
+    if (d->row == 0 && d->col >= 1 && d->col <= d->maxCols)
+        return d->model->headerData(d->col - 1, Qt::Horizontal, Qt::DisplayRole).toString();
+    if (d->col == 0 && d->row >= 1 && d->row <= d->maxRows)
+        return d->model->headerData(d->row - 1, Qt::Vertical, Qt::DisplayRole).toString();
     return d->cellText(d->col, d->row);
 }
 

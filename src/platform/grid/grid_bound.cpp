@@ -166,6 +166,7 @@ void GridPrivate::reloadBound()
                 if (int(h.cells.size()) < maxCols + 1)
                     h.cells.resize(size_t(maxCols) + 1);
                 h.cells[i + 1] = fs[i].Name();
+                headerSet.insert(i + 1);
             }
         }
     }

@@ -118,6 +118,7 @@ struct GridPrivate {
     std::unordered_set<int> hiddenRows;
     std::unordered_map<int, double> rowHeights;  // points
     std::unordered_map<int, QString> dataFields; // by column
+    std::unordered_set<int> headerSet;           // columns whose header text was given
 
     // Sheet settings.
     bool protect = true;

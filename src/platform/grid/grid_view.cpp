@@ -158,8 +158,8 @@ QVariant GridModel::headerData(int section, Qt::Orientation o, int role) const
         const int c = section + 1;
         if (role == Qt::DisplayRole) {
             auto it = d->rows.find(0);
-            if (it != d->rows.end() && c < int(it->second.cells.size()))
-                return it->second.cells[c];
+            if (it != d->rows.end() && d->headerSet.count(c))
+                return it->second.text(c);
             return columnLetters(c);
         }
         if (role == Qt::FontRole)

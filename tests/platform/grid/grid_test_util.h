@@ -1,0 +1,106 @@
+#pragma once
+// Helpers of the grid's tests: a small vehicle database made with the
+// database layer, external readers (pdftotext, openpyxl) and their output.
+#include "platform/dao/dao.h"
+#include "platform/forms/gtest_session.h"
+#include "platform/grid/grid.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace gridtest {
+
+// A database with the vehicle table TVEH (n rows, makes in turn) and the
+// periodic works TVEH_DETAIL of the first vehicles.
+inline dao::DatabasePtr makeVehicles(const QString& path, int n)
+{
+    auto db = dao::DBEngine().Workspaces(0).CreateDatabase(path);
+    db->Execute(QStringLiteral("CREATE TABLE TVEH (TVEH_IMMAT TEXT(15) CONSTRAINT PrimaryKey PRIMARY KEY, "
+                               "TVEH_MARQUE TEXT(30), TVEH_CODCLI TEXT(10), TVEH_ComplIdent TEXT(30), TVEH_ACTIF BIT)"));
+    db->Execute(QStringLiteral("CREATE TABLE TVEH_DETAIL (TVEH_DETAIL_Immat TEXT(15), TVEH_DETAIL_TypTrav TEXT(3), "
+                               "TVEH_DETAIL_Period INTEGER, TVEH_DETAIL_DatVis DATETIME, "
+                               "CONSTRAINT PrimaryKey PRIMARY KEY (TVEH_DETAIL_Immat, TVEH_DETAIL_TypTrav))"));
+    static const char* makes[] = {"Peugeot", "Renault", "Citroën", "Iveco"};
+    db->BeginTrans();
+    for (int i = 1; i <= n; ++i) {
+        db->Execute(QStringLiteral("INSERT INTO TVEH VALUES ('AB-%1', '%2', 'C%3', 'n°%1', %4)")
+                        .arg(i, 5, 10, QLatin1Char('0'))
+                        .arg(QString::fromUtf8(makes[(i - 1) % 4]))
+                        .arg(i % 7)
+                        .arg(i % 2 ? QStringLiteral("True") : QStringLiteral("False")));
+    }
+    db->CommitTrans();
+    db->Execute(QStringLiteral("INSERT INTO TVEH_DETAIL VALUES ('AB-00001', 'VID', 6, #01/31/2024#)"));
+    db->Execute(QStringLiteral("INSERT INTO TVEH_DETAIL VALUES ('AB-00001', 'PNE', 12, #03/15/2023#)"));
+    db->Execute(QStringLiteral("INSERT INTO TVEH_DETAIL VALUES ('AB-00002', 'VID', 1, NULL)"));
+    return db;
+}
+
+// Runs a program; its standard output, or a null string when it could not run.
+inline QString run(const QString& program, const QStringList& args, int* exitCode = nullptr)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000))
+        return QString();
+    if (exitCode)
+        *exitCode = p.exitCode();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The text of a PDF file (pages separated by form feeds), or a null string
+// when pdftotext is not installed.
+inline QString pdfText(const QString& pdf)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (tool.isEmpty())
+        return QString();
+    const QString out = run(tool, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    return out.isNull() ? QStringLiteral("") : out;
+}
+
+// Reads a workbook with openpyxl (the system's Python): sheet names, and
+// for each cell of the first sheet its type and value.
+inline QJsonDocument readWorkbook(const QString& file, bool* available)
+{
+    *available = false;
+    const QString python = QStringLiteral("/usr/bin/python3");
+    if (!QFile::exists(python))
+        return {};
+    int code = -1;
+    run(python, {QStringLiteral("-c"), QStringLiteral("import openpyxl")}, &code);
+    if (code != 0)
+        return {};
+    *available = true;
+    static const char* script = R"PY(
+import json, sys, datetime, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+ws = wb[wb.sheetnames[0]]
+rows = []
+for row in ws.iter_rows():
+    out = []
+    for c in row:
+        v = c.value
+        if isinstance(v, bool): out.append(["bool", v])
+        elif isinstance(v, datetime.datetime): out.append(["date", v.strftime("%Y-%m-%d"), c.number_format])
+        elif isinstance(v, (int, float)): out.append(["number", v, c.number_format])
+        elif v is None: out.append(["empty", None])
+        else: out.append(["text", str(v)])
+    rows.append(out)
+print(json.dumps({"sheets": wb.sheetnames, "rows": rows}))
+)PY";
+    const QString out = run(python, {QStringLiteral("-c"), QString::fromUtf8(script), file}, &code);
+    if (code != 0)
+        return {};
+    return QJsonDocument::fromJson(out.toUtf8());
+}
+
+} // namespace gridtest
