@@ -168,6 +168,8 @@ void TdFields::Append(const FieldPtr& field)
     QString sql = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(jet::quoteName(td_->Name()), jet::quoteName(f->name_), ct.decl);
     if (!f->default_.isEmpty())
         sql += QStringLiteral(" DEFAULT ") + jet::translateExpression(f->default_);
+    else if (ct.daoType == dbBoolean)
+        sql += QStringLiteral(" DEFAULT 0"); // existing and new rows hold No
     core->exec(sql);
     f->attached_ = true;
     if (ct.daoType == dbText)

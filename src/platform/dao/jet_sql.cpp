@@ -1339,6 +1339,12 @@ QString Parser::columnDef(QStringList* triggers, const QString& table, bool inAl
             break;
         }
     }
+    // A yes/no field that is not set holds No, as in the original engine;
+    // a key field is required.
+    if (ct.daoType == dbBoolean && !constraints.contains(QLatin1String(" DEFAULT ")))
+        constraints += QStringLiteral(" DEFAULT 0");
+    if (primary && !ct.counter && !constraints.contains(QLatin1String("NOT NULL")))
+        constraints += QStringLiteral(" NOT NULL");
     if (ct.counter) {
         if (primary) {
             QString c = constraints;
@@ -1362,9 +1368,6 @@ Translation Parser::createStatement()
         const QString table = name();
         expectOp("(");
         QStringList defs, triggers;
-        struct Pending {
-            QString sql;
-        };
         // Columns first; a single COUNTER column named by the table's
         // primary key becomes SQLite's own auto-increment key.
         QStringList pkCols;
@@ -1372,7 +1375,6 @@ Translation Parser::createStatement()
         QStringList colDefs;
         QStringList colNames;
         QStringList colTypes;
-        std::vector<std::pair<size_t, size_t>> colTokens;
         do {
             if (isKw("CONSTRAINT") || isKw("PRIMARY") || isKw("UNIQUE") || isKw("FOREIGN")) {
                 QString cname;
@@ -1419,13 +1421,11 @@ Translation Parser::createStatement()
                     syntaxError(src_, peek().pos);
                 }
             } else {
-                const size_t start = p_;
                 const QString colName = peek().text;
                 const QString typeName = peek(1).text;
                 colDefs << columnDef(&triggers, table, false);
                 colNames << colName;
                 colTypes << typeName;
-                colTokens.push_back({start, p_});
             }
         } while (acceptOp(","));
         expectOp(")");
@@ -1445,6 +1445,10 @@ Translation Parser::createStatement()
                 }
             }
         }
+        for (const QString& pk : std::as_const(pkCols))
+            for (int i = 0; i < colNames.size(); ++i)
+                if (colNames[i].compare(pk, Qt::CaseInsensitive) == 0 && !colDefs[i].contains(QLatin1String("NOT NULL")))
+                    colDefs[i] += QStringLiteral(" NOT NULL");
         QStringList all = colDefs;
         if (!pkCols.isEmpty()) {
             QStringList q;

@@ -173,6 +173,19 @@ TEST_F(JetSqlTest, BooleanFieldsComparedOrAlone)
     EXPECT_EQ(column(QStringLiteral("SELECT TSITE_CODE FROM TSITE WHERE TSITE_Inactif = True")), QStringList{"BOR"});
 }
 
+TEST_F(JetSqlTest, UnsetYesNoFieldsHoldNoAndKeysAreRequired)
+{
+    db->Execute(QStringLiteral("INSERT INTO TSITE (TSITE_CODE, TSITE_LIBELLE) VALUES ('NAN', 'Nantes')"));
+    EXPECT_EQ(column(QStringLiteral("SELECT TSITE_CODE FROM TSITE WHERE TSITE_Inactif = False ORDER BY TSITE_CODE")),
+              (QStringList{"LYO", "NAN", "PAR"}));
+    EXPECT_EQ(errorOf([&] { db->Execute(QStringLiteral("INSERT INTO TSITE (TSITE_LIBELLE) VALUES ('Sans code')")); }), 3314);
+    auto rs = db->OpenRecordset(QStringLiteral("TSITE"), dbOpenTable);
+    rs->AddNew();
+    EXPECT_EQ(rs->Fields(QStringLiteral("TSITE_Inactif")).Value(), Variant(false));
+    rs->Fields(QStringLiteral("TSITE_LIBELLE")).setValue(QStringLiteral("Sans code"));
+    EXPECT_EQ(errorOf([&] { rs->Update(); }), 3314);
+}
+
 TEST_F(JetSqlTest, StatementFormsOfTheDialect)
 {
     db->Execute(QStringLiteral("CREATE TABLE TCLI (TCLI_CODE TEXT(10) CONSTRAINT PrimaryKey PRIMARY KEY, TCLI_RS TEXT(50))"));
