@@ -1,0 +1,1 @@
+# Tests of the list tools and of the screen fit.
