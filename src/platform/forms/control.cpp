@@ -535,6 +535,16 @@ void Control::setToolTipText(const QString& text)
         widget_->setToolTip(text);
 }
 
+void Control::ZOrder(int position)
+{
+    if (!widget_)
+        return;
+    if (position == 0)
+        widget_->raise();
+    else
+        widget_->lower();
+}
+
 bool Control::hasFocus() const
 {
     return form_ && form_->ActiveControl() == this;

@@ -163,6 +163,10 @@ public:
     QString Tag() const { return tag_; }
     void setTag(const QString& tag) { tag_ = tag; }
 
+    // Puts the control in front of (0) or behind (1) the other controls of
+    // its container.
+    void ZOrder(int position = 0);
+
     // Gives the control the focus. Raises 5 when it cannot take it (hidden,
     // disabled or of a kind that takes no focus), as the platform does.
     virtual void SetFocus();

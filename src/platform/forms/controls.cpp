@@ -90,9 +90,20 @@ TextBox::TextBox() : Control(QStringLiteral("TextBox"))
     makeWidget();
 }
 
+namespace {
+// A multi-line box shows line ends as paragraphs; the program's texts
+// carry CR LF (or a lone CR or LF).
+QString shownLines(QString t)
+{
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t;
+}
+} // namespace
+
 void TextBox::makeWidget()
 {
-    const QString text = line_ ? line_->text() : multi_ ? multi_->toPlainText() : QString();
+    const QString text = Text();
     QWidget* parent = widget_ ? widget_->parentWidget() : nullptr;
     QWidget* old = widget_;
     line_ = nullptr;
@@ -100,7 +111,8 @@ void TextBox::makeWidget()
     if (multiLine_) {
         auto* m = new QPlainTextEdit(parent);
         m->setTabChangesFocus(true);
-        m->setPlainText(text);
+        m->setPlainText(shownLines(text));
+        codeText_ = text;
         m->setReadOnly(locked_);
         QObject::connect(m, &QPlainTextEdit::textChanged, m, [this] {
             if (!raisingFromCode() && !settingText_)
@@ -140,7 +152,16 @@ void TextBox::makeWidget()
 
 QString TextBox::Text() const
 {
-    return line_ ? line_->text() : multi_ ? multi_->toPlainText() : QString();
+    if (line_)
+        return line_->text();
+    if (!multi_)
+        return QString();
+    // The text as the program gave it while the box still shows it; else
+    // the lines the user edited, ended by CR LF as the platform's boxes do.
+    QString shown = multi_->toPlainText();
+    if (shown == shownLines(codeText_))
+        return codeText_;
+    return shown.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
 }
 
 void TextBox::syncMaxLength()
@@ -163,7 +184,8 @@ void TextBox::setText(const QString& t)
         line_->setText(t);
         syncMaxLength();
     } else if (multi_) {
-        multi_->setPlainText(t);
+        codeText_ = t;
+        multi_->setPlainText(shownLines(t));
     }
     settingText_ = false;
     lastText_ = t;

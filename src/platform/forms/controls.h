@@ -69,6 +69,7 @@ private:
     void userEdited();
     void syncMaxLength();
     bool settingText_ = false;
+    QString codeText_; // multi-line: the text as the program last set it
     QLineEdit* line_ = nullptr;
     QPlainTextEdit* multi_ = nullptr;
     int maxLength_ = 0;

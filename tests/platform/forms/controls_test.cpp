@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPlainTextEdit>
 
 using namespace forms;
 using namespace formstest;
@@ -392,4 +393,19 @@ TEST(Controls, LabelShowsItsCaptionWithoutAcceleratorMarks)
     l->setCaption(QStringLiteral("&Client && fournisseur"));
     EXPECT_EQ(l->Caption(), QStringLiteral("&Client && fournisseur"));
     EXPECT_EQ(static_cast<QLabel*>(l->widget())->text(), QStringLiteral("Client & fournisseur"));
+}
+
+TEST(Controls, MultiLineBoxKeepsTheLineEndsItWasGiven)
+{
+    ft::GTestSession session;
+    Child& child = instance<Child>();
+    auto* box = static_cast<TextBox*>(child.addControl("TextBox", "CTX_EVOLUTION"));
+    box->setMultiLine(true);
+    box->setScrollBars(2);
+    const QString text = QStringLiteral("Révision 5\t(01/02/2024)\r\n\r\nCorrection\r\n");
+    box->setText(text);
+    EXPECT_EQ(box->Text(), text);
+    box->setText(box->Text() + QStringLiteral("Suite\r\n"));
+    EXPECT_EQ(box->Text(), text + QStringLiteral("Suite\r\n"));
+    EXPECT_EQ(box->textEdit()->blockCount(), 5); // four lines and the empty one after the last line end
 }
