@@ -23,7 +23,8 @@ struct Country {
 
 struct Model {
     const char* make;
-    const char* model;     // goes into TVEH_ComplIdent with an engine
+    const char* model;     // goes into TVEH_ComplIdent with one of its engines
+    const char* engines;   // separated by "|"
     bool utility;          // vans and trucks: more works, shorter periods
 };
 
@@ -65,7 +66,6 @@ extern const std::vector<Town> foreignTowns;
 extern const Town unlistedCountryTown;               // a country missing from TPAYS
 extern const std::vector<Country> countries;
 extern const std::vector<Model> models;
-extern const std::vector<const char*> engines;
 extern const std::vector<const char*> colours;
 extern const std::vector<const char*> fuels;
 extern const std::vector<const char*> vehicleNotes;

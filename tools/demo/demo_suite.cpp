@@ -158,7 +158,9 @@ private:
             Client c;
             const QString surname = u(rng_.pick(data::surnames));
             const bool person = i % 8 == 5;
-            if (person) {
+            if (i == 0) {
+                c.rs = QStringLiteral("Ambulances de l'Éclair"); // owns the registration with a quote
+            } else if (person) {
                 c.rs = QStringLiteral("M. et Mme %1 %2").arg(u(rng_.pick(data::givenNames)), surname);
             } else {
                 switch (rng_.below(3)) {
@@ -170,12 +172,15 @@ private:
                 }
                 }
             }
-            const QString stem = codeStem(surname, 6);
+            const QString stem = i == 0 ? QStringLiteral("ECLAIR") : codeStem(surname, 6);
             const int number = ++stems[stem];
             c.code = stem + QStringLiteral("%1").arg(number, 2, 10, QChar('0'));
 
             const data::Town* town;
-            if (i == 38)
+            if (i == 0)
+                town = &*std::find_if(data::frenchTowns.begin(), data::frenchTowns.end(),
+                                      [](const data::Town& t) { return qstrcmp(t.name, "NANTES") == 0; });
+            else if (i == 38)
                 town = &data::unlistedCountryTown; // its country is missing from TPAYS
             else if (rng_.chance(82))
                 town = &rng_.pick(data::frenchTowns);
@@ -292,7 +297,8 @@ private:
             while (usedImmats_.contains(v.immat));
             const data::Model& m = rng_.pick(data::models);
             v.marque = u(m.make);
-            v.complement = u(m.model) + ' ' + u(rng_.pick(data::engines));
+            const QStringList engines = u(m.engines).split('|');
+            v.complement = u(m.model) + ' ' + rng_.pick(engines);
             v.utility = m.utility;
             if (rng_.chance(20))
                 v.note1 = u(rng_.pick(data::vehicleNotes));
@@ -318,8 +324,11 @@ private:
         static const QSet<QString> utilityOnly {"TAC", "LIM", "HAY", "GRA", "LAV", "EXT"};
         for (;;) {
             const auto& t = rng_.pick(data::workTypes);
-            if (utility || !utilityOnly.contains(u(t.code)))
-                return t;
+            if (!utility && utilityOnly.contains(u(t.code)))
+                continue;
+            if (t.period == 0 && !rng_.chance(35)) // works without reminder are rarer
+                continue;
+            return t;
         }
     }
 
@@ -567,8 +576,8 @@ long writeMain(const dao::DatabasePtr& db, const Sample& s, const std::function<
                 t.rs().Fields("TVEH_ComplIdent").setValue(v.complement);
                 t.rs().Fields("TVEH_CODCLI").setValue(v.codcli);
                 if (notes) {
-                    t.rs().Fields("TVEH_Note1").setValue(v.note1);
-                    t.rs().Fields("TVEH_Note2").setValue(v.note2);
+                    t.rs().Fields("TVEH_Note1").setValue(textOrNull(v.note1));
+                    t.rs().Fields("TVEH_Note2").setValue(textOrNull(v.note2));
                 }
                 for (int i = 1; i <= 22; ++i)
                     if (!v.user[i].isEmpty())
