@@ -680,6 +680,14 @@ bool Control::filterEvent(QObject* watched, QEvent* e)
 {
     if (!form_)
         return false;
+    if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
+        // A key that a watched child (which has the focus) left unused goes
+        // up to its parents: its events have run already.
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && watched != focus && watched->isWidgetType() && static_cast<QWidget*>(watched)->isAncestorOf(focus)
+            && detail::controlOfWidget(focus) == this)
+            return false;
+    }
     switch (e->type()) {
     case QEvent::KeyPress:
         return form_->controlKeyPress(this, watched, static_cast<QKeyEvent*>(e));

@@ -1300,6 +1300,7 @@ TabControl::TabControl() : Control(QStringLiteral("TabControl"))
 }
 
 QWidget* TabControl::clientWidget() const { return box_; }
+QWidget* TabControl::focusWidget() const { return bar_; }
 
 void TabControl::layoutParts()
 {

@@ -370,6 +370,7 @@ public:
     void setDefaultValue(const rt::Variant& v) override { setTab(v.toLong()); }
 
     QTabBar* tabBar() const { return bar_; }
+    QWidget* focusWidget() const override;
 
 private:
     void changeTo(int t, bool byUser);

@@ -212,6 +212,10 @@ bool usable(Control* c, const char* action)
 
 QWidget* keyTarget(Control* c)
 {
+    // Keys go where the focus is, as the user's keys do.
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && forms::detail::controlOfWidget(focused) == c)
+        return focused;
     QWidget* w = c->focusWidget();
     if (auto* combo = dynamic_cast<ComboBox*>(c))
         w = combo->comboBox();

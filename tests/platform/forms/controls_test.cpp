@@ -177,6 +177,13 @@ TEST(Controls, SettingTheTabFromTheProgramRunsClick)
     EXPECT_EQ(child.tabClicks, (QList<int> {1, 0}));
     EXPECT_TRUE(detail->widget()->isVisible());
 
+    // A key the tab row leaves unused goes up to the control's box: one
+    // KeyDown all the same.
+    int downs = 0;
+    tab->KeyDown = [&](int&, int) { ++downs; };
+    ft::pressKey(tab, vbKeyF5);
+    EXPECT_EQ(downs, 1);
+
     EXPECT_THROW(tab->setTab(2), rt::RuntimeError);
     EXPECT_EQ(tab->TabCaption(1), QStringLiteral(" Détail"));
     tab->setTabVisible(0, false);
