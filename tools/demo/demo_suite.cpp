@@ -119,14 +119,6 @@ public:
     }
 
 private:
-    const data::Site& siteByCode(const QString& code)
-    {
-        for (const auto& site : data::sites)
-            if (u(site.code) == code)
-                return site;
-        return data::sites.front();
-    }
-
     QString randomSite()
     {
         // Weighted by the size of the agencies; the closed one keeps old jobs.
