@@ -368,6 +368,16 @@ void applyLook()
     QApplication::setFont(fontFor(QStringLiteral("MS Sans Serif"), 8.25));
 }
 
+void prepareApplication()
+{
+    applyLook();
+    installFrenchTranslation();
+    QStringList args = QCoreApplication::arguments();
+    if (!args.isEmpty())
+        args.removeFirst();
+    setCommandLine(args.join(QLatin1Char(' ')));
+}
+
 namespace detail {
 
 void deliverKeys(const QString& keys)

@@ -128,6 +128,11 @@ bool installFrenchTranslation();
 // 8.25 points.
 void applyLook();
 
+// What the program does once its QApplication exists: the look, Qt's
+// French texts, and the command line (the arguments after the program's
+// name) for Command().
+void prepareApplication();
+
 // ---------------------------------------------------------------------------
 // The replaceable services
 // ---------------------------------------------------------------------------
