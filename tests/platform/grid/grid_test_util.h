@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the grid's tests: a small vehicle database made with the
 // database layer, external readers (pdftotext, openpyxl) and their output.
+#include "platform/bound/bound_test_util.h"
 #include "platform/dao/dao.h"
 #include "platform/forms/gtest_session.h"
 #include "platform/grid/grid.h"
@@ -17,32 +18,6 @@
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace gridtest {
-
-// A database with the vehicle table TVEH (n rows, makes in turn) and the
-// periodic works TVEH_DETAIL of the first vehicles.
-inline dao::DatabasePtr makeVehicles(const QString& path, int n)
-{
-    auto db = dao::DBEngine().Workspaces(0).CreateDatabase(path);
-    db->Execute(QStringLiteral("CREATE TABLE TVEH (TVEH_IMMAT TEXT(15) CONSTRAINT PrimaryKey PRIMARY KEY, "
-                               "TVEH_MARQUE TEXT(30), TVEH_CODCLI TEXT(10), TVEH_ComplIdent TEXT(30), TVEH_ACTIF BIT)"));
-    db->Execute(QStringLiteral("CREATE TABLE TVEH_DETAIL (TVEH_DETAIL_Immat TEXT(15), TVEH_DETAIL_TypTrav TEXT(3), "
-                               "TVEH_DETAIL_Period INTEGER, TVEH_DETAIL_DatVis DATETIME, "
-                               "CONSTRAINT PrimaryKey PRIMARY KEY (TVEH_DETAIL_Immat, TVEH_DETAIL_TypTrav))"));
-    static const char* makes[] = {"Peugeot", "Renault", "Citroën", "Iveco"};
-    db->BeginTrans();
-    for (int i = 1; i <= n; ++i) {
-        db->Execute(QStringLiteral("INSERT INTO TVEH VALUES ('AB-%1', '%2', 'C%3', 'n°%1', %4)")
-                        .arg(i, 5, 10, QLatin1Char('0'))
-                        .arg(QString::fromUtf8(makes[(i - 1) % 4]))
-                        .arg(i % 7)
-                        .arg(i % 2 ? QStringLiteral("True") : QStringLiteral("False")));
-    }
-    db->CommitTrans();
-    db->Execute(QStringLiteral("INSERT INTO TVEH_DETAIL VALUES ('AB-00001', 'VID', 6, #01/31/2024#)"));
-    db->Execute(QStringLiteral("INSERT INTO TVEH_DETAIL VALUES ('AB-00001', 'PNE', 12, #03/15/2023#)"));
-    db->Execute(QStringLiteral("INSERT INTO TVEH_DETAIL VALUES ('AB-00002', 'VID', 1, NULL)"));
-    return db;
-}
 
 // Runs a program; its standard output, or a null string when it could not run.
 inline QString run(const QString& program, const QStringList& args, int* exitCode = nullptr)
@@ -82,7 +57,7 @@ inline QJsonDocument readWorkbook(const QString& file, bool* available)
     *available = true;
     static const char* script = R"PY(
 import json, sys, datetime, openpyxl
-wb = openpyxl.load_workbook(sys.argv[1])
+wb = openpyxl.load_workbook(open(sys.argv[1], "rb"))  # a file object: the ".XLS" name is not looked at
 ws = wb[wb.sheetnames[0]]
 rows = []
 for row in ws.iter_rows():
