@@ -968,6 +968,7 @@ QString Parser::selectStatement()
 {
     bool updatable = true;
     const bool isTop = depth_ == 0;
+    const QSet<QString> outerAliases = aliases_; // a nested select keeps the outer one's
     ++depth_;
     QString limit;
     QString sql;
@@ -1021,6 +1022,7 @@ QString Parser::selectStatement()
     if (!limit.isEmpty())
         sql += QStringLiteral(" LIMIT ") + limit;
     --depth_;
+    aliases_ = outerAliases;
     if (isTop && top_) {
         top_->updatable = updatable && !compound;
         if (compound)

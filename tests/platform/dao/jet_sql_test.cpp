@@ -206,6 +206,8 @@ TEST_F(JetSqlTest, StatementFormsOfTheDialect)
         {"select tveh_immat from tveh where tveh_immat in (select TVEH_IMMAT from TVEH where TVEH_MARQUE = 'renault');;", {"AA-6"}},
         {"SELECT [TVEH].[TVEH_IMMAT] FROM [TVEH] WHERE EXISTS (SELECT * FROM TCLI WHERE TCLI_CODE = TVEH_CODCLI AND TCLI_RS Like '*Centre') ORDER BY TVEH_IMMAT",
          {"AA-1", "AA-3", "AA-5"}},
+        {"SELECT UCase(TVEH_MARQUE) AS M FROM TVEH WHERE TVEH_CODCLI IN (SELECT Trim(TCLI_CODE) AS K FROM TCLI) "
+         "AND TVEH_IMMAT <> 'AA-2' ORDER BY M DESC", {"PEUGEOT", "ÉRIC AUTO", "CITROËN"}},
         {"SELECT TVEH_MARQUE AS M FROM TVEH WHERE TVEH_IMMAT = 'AA-1' UNION SELECT TCLI_RS FROM TCLI ORDER BY M", {"Garage du Centre", "L'Atelier", "Peugeot"}},
     };
     for (const Case& c : cases) {
