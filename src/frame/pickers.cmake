@@ -9,3 +9,9 @@ if(TARGET tolvark_forms)
   )
   target_link_libraries(tolvark_app PUBLIC tolvark_forms)
 endif()
+if(TARGET tolvark_forms AND TARGET tolvark_dao AND TARGET tolvark_bound)
+  target_sources(tolvark_app PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/F_EVOLUTION.cpp
+  )
+  target_link_libraries(tolvark_app PUBLIC tolvark_bound tolvark_dao)
+endif()

@@ -141,8 +141,9 @@ protected:
         Appel_Calendrier();
         EXPECT_EQ(ft::pendingModalSteps(), 0) << "no picker was shown";
         ft::detail::clearHooks();
-        if (!shown.isEmpty())
+        if (!shown.isEmpty()) {
             EXPECT_FALSE(Forms.byName(shown)) << "the picker stays loaded";
+        }
         return shown;
     }
 };
