@@ -834,9 +834,11 @@ void DynasetRecordset::start()
         for (size_t b = 0; b < bases_.size(); ++b)
             bases_[b].ridColumn = visible_ + int(b);
         bool any = false;
+        QStringList origins;
         for (int i = 0; i < visible_; ++i) {
             ColInfo c;
             c.name = QString::fromUtf8(sqlite3_column_name(s, i));
+            origins << QString::fromUtf8(sqlite3_column_table_name(s, i));
             const jet::DeclaredType dt = jet::declaredType(sqlite3_column_decltype(s, i));
             c.daoType = dt.daoType;
             c.size = dt.size;
@@ -864,6 +866,16 @@ void DynasetRecordset::start()
                 }
             }
             cols_.push_back(c);
+        }
+        // Two fields of one name (a join): each is named after its table,
+        // "TABLE.FIELD", as the engine names them.
+        QHash<QString, int> seen;
+        for (const ColInfo& c : cols_)
+            seen[c.name.toCaseFolded()]++;
+        for (int i = 0; i < visible_; ++i) {
+            ColInfo& c = cols_[size_t(i)];
+            if (seen.value(c.name.toCaseFolded()) > 1 && !origins[i].isEmpty())
+                c.name = origins[i] + QLatin1Char('.') + c.name;
         }
         updatable_ = any;
         fields_.reset(visible_);

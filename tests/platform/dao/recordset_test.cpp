@@ -145,6 +145,17 @@ TEST_F(RecordsetTest, ValuesAreTypedByTheirColumnAndNullStaysApartFromEmptyText)
     EXPECT_EQ(veh->Fields(QStringLiteral("TVEH.TVEH_MARQUE")).Name(), QStringLiteral("TVEH_MARQUE"));
 }
 
+TEST_F(RecordsetTest, FieldsOfOneNameInAJoinAreNamedAfterTheirTable)
+{
+    db->Execute(QStringLiteral("CREATE TABLE TCLI (TCLI_CODE TEXT(10) CONSTRAINT PrimaryKey PRIMARY KEY, TVEH_MARQUE TEXT(30))"));
+    db->Execute(QStringLiteral("INSERT INTO TCLI VALUES ('C001', 'Marque du client')"));
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT TVEH.TVEH_MARQUE, TCLI.TVEH_MARQUE FROM TVEH INNER JOIN TCLI ON TVEH.TVEH_CODCLI = TCLI.TCLI_CODE "
+                                               "WHERE TVEH_IMMAT = 'AB-100-CD'"));
+    EXPECT_EQ(rs->Fields(0).Name(), QStringLiteral("TVEH.TVEH_MARQUE"));
+    EXPECT_EQ(rs->Fields(QStringLiteral("tcli.tveh_marque")).Value(), Variant(QStringLiteral("Marque du client")));
+    EXPECT_EQ(rs->Fields(QStringLiteral("TVEH.TVEH_MARQUE")).Value(), Variant(QStringLiteral("Peugeot")));
+}
+
 TEST_F(RecordsetTest, ExpressionColumnsOfDatesComeBackAsDates)
 {
     auto rs = db->OpenRecordset(QStringLiteral(
@@ -222,8 +233,9 @@ TEST_F(RecordsetTest, FindWithTextNumberDateAndBooleanCriteria)
         rs->MoveFirst();
         rs->FindFirst(QString::fromUtf8(c.criterion));
         EXPECT_EQ(rs->NoMatch(), c.position < 0) << c.criterion;
-        if (c.position >= 0)
+        if (c.position >= 0) {
             EXPECT_EQ(rs->AbsolutePosition(), c.position) << c.criterion;
+        }
     }
     auto veh = db->OpenRecordset(QStringLiteral("SELECT * FROM TVEH ORDER BY TVEH_IMMAT"));
     veh->FindFirst(QStringLiteral("TVEH_EDIT =True"));
