@@ -405,8 +405,9 @@ void GridPrivate::shiftRows(int from, int delta)
 
 void GridPrivate::clearRowsContents()
 {
-    rows.erase(rows.begin(), rows.end());
-    // Keep the header row: it belongs to the columns.
+    // The header row stays: it belongs to the columns.
+    for (auto it = rows.begin(); it != rows.end();)
+        it = it->first >= 1 ? rows.erase(it) : std::next(it);
     lru.clear();
     rowStyles.clear();
     for (auto it = cellStyles.begin(); it != cellStyles.end();)

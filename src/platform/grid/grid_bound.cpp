@@ -7,6 +7,7 @@
 #include "platform/runtime/errors.h"
 
 #include <QHeaderView>
+#include <QTimer>
 #include <algorithm>
 
 namespace grid {
@@ -61,6 +62,32 @@ int fieldIndexOf(dao::Fields& fs, const QString& name)
         if (fs[i].Name().compare(bare, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
+}
+
+// The number of records of a recordset's statement or table, counted by
+// the database; -1 when it cannot be counted that way.
+long countRecords(const dao::DatabasePtr& db, dao::Recordset* rs)
+{
+    if (!db || rs->Type() == dao::dbOpenTable)
+        return -1;
+    QString source = rs->Name().trimmed();
+    while (source.endsWith(QLatin1Char(';')))
+        source.chop(1);
+    if (source.isEmpty())
+        return -1;
+    const bool statement = source.section(QLatin1Char(' '), 0, 0).compare(QLatin1String("select"), Qt::CaseInsensitive) == 0;
+    if (!statement && source.contains(QLatin1Char(' ')) && !source.startsWith(QLatin1Char('[')))
+        return -1;
+    const QString sql = statement ? QStringLiteral("SELECT Count(*) AS N FROM (%1)").arg(source)
+                                  : QStringLiteral("SELECT Count(*) AS N FROM %1").arg(source.startsWith(QLatin1Char('[')) ? source : QLatin1Char('[') + source + QLatin1Char(']'));
+    long n = -1;
+    rt::ResumeNext([&] {
+        dao::RecordsetPtr c = db->OpenRecordset(sql, dao::dbOpenSnapshot);
+        if (!c->Eof())
+            n = c->Fields(0).Value().toLong();
+        c->Close();
+    });
+    return n;
 }
 
 } // namespace
@@ -182,13 +209,19 @@ void GridPrivate::reloadBound()
             fieldType[c] = fs[i].Type();
     }
 
-    // The number of records: the end of the recordset reached once.
+    // The number of records, counted by the database on the same statement
+    // so that the rows need not all be read now; else by reaching the end
+    // of the recordset.
     long count = 0;
-    if (!(rs->Eof() && rs->Bof()) && rs->EditMode() == dao::dbEditNone) {
-        SavedPosition keep(rs);
-        rs->MoveLast();
-        count = rs->RecordCount();
-        keep.restore();
+    if (!(rs->Eof() && rs->Bof())) {
+        count = countRecords(data->Database(), rs);
+        if (count < 0 && rs->EditMode() == dao::dbEditNone) {
+            SavedPosition keep(rs);
+            rs->MoveLast();
+            count = rs->RecordCount();
+            keep.restore();
+        }
+        count = std::max(count, 0L);
     }
     if (virtualMode && virtualMaxRows >= 0)
         count = std::min(count, virtualMaxRows);
@@ -223,6 +256,7 @@ void GridPrivate::loadBlock(int first)
         return;
 
     std::vector<std::vector<rt::Variant>> values(block.size());
+    long shortBy = 0;
     loading = true;
     {
         SavedPosition keep(rs);
@@ -230,8 +264,10 @@ void GridPrivate::loadBlock(int first)
             rs->setAbsolutePosition(pos0);
             dao::Fields& fs = rs->FieldsCollection();
             for (size_t k = 0; k < block.size(); ++k) {
-                if (rs->Eof())
+                if (rs->Eof()) {
+                    shortBy = long(block.size() - k);
                     break;
+                }
                 auto& vals = values[k];
                 vals.resize(size_t(maxCols) + 1);
                 for (int c = 1; c <= maxCols && c < int(fieldIndex.size()); ++c)
@@ -269,6 +305,18 @@ void GridPrivate::loadBlock(int first)
     }
     loadingRow = savedLoadingRow;
     evict();
+    if (shortBy > 0 && rowMap.empty() && block.back() == boundRows && container) {
+        // The recordset ended before the count: it lost records since. The
+        // rows that show nothing go, once the current work is done.
+        const long real = recordOf(block.back()) + 1 - shortBy;
+        QPointer<bound::Data> from = data;
+        QTimer::singleShot(0, container, [this, real, from] {
+            if (data == from && rowMap.empty() && real >= 0 && real < boundRows && boundRows == maxRows) {
+                resizeRows(int(real));
+                boundRows = int(real);
+            }
+        });
+    }
 }
 
 // ---------------------------------------------------------------------------
