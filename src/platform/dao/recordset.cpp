@@ -249,6 +249,8 @@ sqlite3_stmt* RecordsetBase::writeStatement(const QString& sql)
         sqlite3_clear_bindings(*it);
         return *it;
     }
+    if (writeCache_.size() >= 64) // finds on a table embed their criterion: keep the cache small
+        finalizeWriteCache();
     sqlite3_stmt* s = nullptr;
     const QByteArray u = sql.toUtf8();
     const int rc = sqlite3_prepare_v3(core_->db, u.constData(), int(u.size()), SQLITE_PREPARE_PERSISTENT, &s, nullptr);

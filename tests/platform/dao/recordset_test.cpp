@@ -125,6 +125,14 @@ TEST_F(RecordsetTest, TableNavigationFollowsTheIndexAndSeesOtherWrites)
     EXPECT_EQ(rs->RecordCount(), 5);
     rs->setAbsolutePosition(2);
     EXPECT_EQ(rs->Fields(0).Value(), Variant(QStringLiteral("EF-200-GH")));
+    // Finds on a table follow its index too.
+    rs->FindFirst(QStringLiteral("TVEH_CODCLI = 'c001'"));
+    EXPECT_EQ(rs->Fields(0).Value(), Variant(QStringLiteral("AB-100-CD")));
+    rs->FindNext(QStringLiteral("TVEH_CODCLI = 'c001'"));
+    EXPECT_EQ(rs->Fields(0).Value(), Variant(QStringLiteral("EF-200-GH")));
+    rs->FindNext(QStringLiteral("TVEH_CODCLI = 'c001'"));
+    EXPECT_TRUE(rs->NoMatch());
+    EXPECT_EQ(rs->Fields(0).Value(), Variant(QStringLiteral("EF-200-GH")));
 }
 
 TEST_F(RecordsetTest, ValuesAreTypedByTheirColumnAndNullStaysApartFromEmptyText)
