@@ -6,7 +6,7 @@
 #include "frame/M_ECRAN.h"
 #include "frame/M_PATCH_VEH.h"
 
-#include "platform/forms/testing.h"
+#include "platform/forms/gtest_session.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -52,7 +52,7 @@ protected:
         QDir(root_).mkpath(QStringLiteral("STOCK"));
         ASSERT_TRUE(QDir::setCurrent(root_ + QStringLiteral("TOLVARK")));
         resetSharedVariables();
-        session_ = std::make_unique<forms::testing::Session>();
+        session_ = std::make_unique<forms::testing::GTestSession>();
     }
     void TearDown() override
     {
@@ -87,6 +87,34 @@ private:
     QByteArray oldHome_;
     bool hadHome_ = false;
     std::unique_ptr<forms::testing::Session> session_;
+};
+
+} // namespace frametest
+
+#include "demo/demo_suite.h"
+
+namespace frametest {
+
+// A suite with its paths database and its main database, as the options say.
+class DatabaseSuiteTest : public SuiteTest {
+protected:
+    QString mainFile() const { return dataFolder() + demo::MainFileName; }
+
+    void makePaths(const demo::PathsOptions& options = {}, const QString& mainName = demo::MainFileName)
+    {
+        auto db = demo::createPathsDatabase(root() + demo::PathsFileName, stockFolder(), dataFolder(), mainName, options);
+        db->Close();
+    }
+    void makeMain(const demo::MainOptions& options = {})
+    {
+        auto db = demo::createMainDatabase(mainFile(), options);
+        db->Close();
+    }
+    void makeSuite(const demo::MainOptions& main = {}, const demo::PathsOptions& paths = {})
+    {
+        makePaths(paths);
+        makeMain(main);
+    }
 };
 
 } // namespace frametest
