@@ -193,7 +193,7 @@ void ajusteControle(Control* C, double r)
             }
             ResumeNext([&] { ecrit(C, "Col", rt::Variant(0)); });
             ResumeNext([&] { ecrit(C, "Row", rt::Variant(0)); });
-            ResumeNext([&] { ecrit(C, "CellFontSize", 36.0); });
+            ResumeNext([&] { ecrit(C, "FontSize", 36.0); });
             ResumeNext([&] { ecrit(C, "Text", rt::Variant(QString::number(static_cast<long long>(std::floor(r2 * 10000))))); });
         }
     }

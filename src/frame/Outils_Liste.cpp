@@ -212,8 +212,9 @@ bool Outils_Liste(int Index, grid::Grid* Grille, bound::Data* Data)
         Grille->setPrintColor(false);
         Grille->setPrintShadows(false);
         Grille->setPrintType(0);
-        if (!Grille->PrintSheet(1))
-            MsgBox(TRAD("L'impression de la liste n'a pas pu se faire."), vbOKOnly + vbExclamation);
+        // The grid tells the user itself when it could not print, and where
+        // the pages went when no printer is installed (a PDF file).
+        Grille->PrintSheet(1);
         return Resultat;
     }
 

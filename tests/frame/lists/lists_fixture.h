@@ -1,0 +1,135 @@
+#pragma once
+// The fixture of the list tools' tests: a demo suite built once for the test
+// program, the main window and the list window shown on it, message boxes
+// scripted, a temporary current directory for the files the tools write.
+#include "liste_form.h"
+
+#include "demo/demo_suite.h"
+#include "frame/DECLARE.h"
+#include "frame/FCHERCHE.h"
+#include "frame/FCLASSE.h"
+#include "frame/FSELECT.h"
+#include "frame/M_ECRAN.h"
+#include "frame/Outils_Liste.h"
+
+#include "platform/forms/gtest_session.h"
+#include "platform/runtime/regional.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace liststest {
+
+namespace ft = forms::testing;
+
+// The demo suite of the test program, built on first use.
+// The Renault vehicles are ticked "Editer ?".
+inline const demo::SuiteInfo& suite()
+{
+    static QTemporaryDir dir;
+    static const demo::SuiteInfo info = [] {
+        demo::SuiteInfo i = demo::buildSuite(dir.path() + QStringLiteral("/suite"), 1);
+        auto db = dao::DBEngine().Workspaces(0).OpenDatabase(i.mainFile);
+        db->Execute(QStringLiteral("UPDATE TVEH SET TVEH_EDIT = True WHERE TVEH_MARQUE = 'Renault'"));
+        db->Close();
+        return i;
+    }();
+    return info;
+}
+
+// Rows of a statement on the demo suite's main database.
+inline long compte(const QString& sql)
+{
+    auto db = dao::DBEngine().Workspaces(0).OpenDatabase(suite().mainFile);
+    auto rs = db->OpenRecordset(sql, dao::dbOpenDynaset);
+    long n = 0;
+    for (; !rs->Eof(); rs->MoveNext())
+        ++n;
+    return n;
+}
+
+// One value of the first row of a statement.
+inline rt::Variant valeur(const QString& sql)
+{
+    auto db = dao::DBEngine().Workspaces(0).OpenDatabase(suite().mainFile);
+    auto rs = db->OpenRecordset(sql, dao::dbOpenDynaset);
+    return rs->Eof() ? rt::Variant::Null() : rs->Fields(0).Value();
+}
+
+// The window's picture, kept under $TOLVARK_CAPTURES when it is set (to look
+// at the dialogs).
+inline void capture(forms::Form& f, const QString& nom)
+{
+    const QByteArray dossier = qgetenv("TOLVARK_CAPTURES");
+    if (dossier.isEmpty() || !f.outerWindow())
+        return;
+    f.outerWindow()->grab().save(QString::fromLocal8Bit(dossier) + QLatin1Char('/') + nom + QStringLiteral(".png"));
+}
+
+class ListsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(work_.isValid());
+        oldDir_ = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(work_.path()));
+        rt::resetRegional();
+        FLISTE::Base = suite().mainFile;
+        session_ = std::make_unique<ft::GTestSession>();
+        // The main window keeps the work area up to date (its whole height).
+        Zone_Top = 0;
+        Zone_Hauteur = 9000;
+        Pos_Rech_X = Pos_Rech_Y = 0;
+        Sql_Base.clear();
+        Sql_Where.clear();
+        Sql_OrderBy.clear();
+        forms::instance<FPRINCIPALE>().Show();
+        forms::instance<FLISTE>().Show();
+        ft::processEvents();
+        liste().DBD_TVEH->Refresh();
+        liste().DBD_TRAVAUX->Refresh();
+    }
+    void TearDown() override
+    {
+        session_.reset();
+        Zone_Top = Zone_Hauteur = 0;
+        rt::resetRegional();
+        QDir::setCurrent(oldDir_);
+    }
+
+    FLISTE& liste() { return forms::instance<FLISTE>(); }
+    grid::Grid* vehicules() { return liste().DBG_Liste; }
+    grid::Grid* travaux() { return liste().DBG_TRAVAUX; }
+    ft::GTestSession& session() { return *session_; }
+    const std::vector<ft::MessageBoxRecord>& boxes() const { return session_->boxes(); }
+    QString dossier() const { return QDir(work_.path()).canonicalPath(); }
+
+    // Makes (col, 1) the grid's active cell, as a click does.
+    static void colonneActive(grid::Grid* g, int col)
+    {
+        g->setCol(col);
+        g->setRow(1);
+        g->setAction(grid::ActionActiveCell);
+    }
+
+    // The field of the data control's current record.
+    static rt::Variant courant(bound::Data* d, const QString& champ)
+    {
+        return d->Recordset()->Fields(champ).Value();
+    }
+
+private:
+    QTemporaryDir work_;
+    QString oldDir_;
+    std::unique_ptr<ft::GTestSession> session_;
+};
+
+} // namespace liststest
