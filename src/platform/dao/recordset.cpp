@@ -917,7 +917,6 @@ bool DynasetRecordset::fetchOne()
     for (size_t b = 0; b < bases_.size(); ++b)
         if (sqlite3_column_type(s, bases_[b].ridColumn) != SQLITE_NULL)
             r.rowids[b] = sqlite3_column_int64(s, bases_[b].ridColumn);
-    serialIndex_.insert(r.serial, long(rows_.size()));
     rows_.push_back(std::move(r));
     return true;
 }
@@ -956,7 +955,6 @@ void DynasetRecordset::closeQuietly()
     finalizeWriteCache();
     plans_.clear();
     rows_.clear();
-    serialIndex_.clear();
     findIndex_.clear();
     closed_ = true;
 }
@@ -1091,7 +1089,7 @@ void DynasetRecordset::setBookmark(const QByteArray& bookmark)
     dropEdit();
     bool ok = false;
     const quint64 serial = bookmark.trimmed().toULongLong(&ok);
-    const long idx = ok ? serialIndex_.value(serial, -1) : -1;
+    const long idx = ok ? indexOfSerial(serial) : -1;
     if (idx < 0)
         fail(3159);
     position(idx);
@@ -1101,11 +1099,10 @@ void DynasetRecordset::setIndex(const QString&) { fail(3251); }
 
 void DynasetRecordset::Seek(const QString&, const Variant&, const Variant&, const Variant&) { fail(3251); }
 
-void DynasetRecordset::rebuildSerials()
+long DynasetRecordset::indexOfSerial(quint64 serial) const
 {
-    serialIndex_.clear();
-    for (size_t i = 0; i < rows_.size(); ++i)
-        serialIndex_.insert(rows_[i].serial, long(i));
+    auto it = std::lower_bound(rows_.begin(), rows_.end(), serial, [](const Row& r, quint64 s) { return r.serial < s; });
+    return (it != rows_.end() && it->serial == serial) ? long(it - rows_.begin()) : -1;
 }
 
 void DynasetRecordset::Delete()
@@ -1126,7 +1123,6 @@ void DynasetRecordset::Delete()
     if (sqlite3_changes(core_->db) == 0)
         fail(3167);
     rows_.erase(rows_.begin() + cur_);
-    rebuildSerials();
     invalidateFinds();
     deleted_ = true;
 }
@@ -1138,7 +1134,6 @@ void DynasetRecordset::Requery()
     if (!exhausted_)
         finishStatement();
     rows_.clear();
-    serialIndex_.clear();
     invalidateFinds();
     deleted_ = false;
     start();
@@ -1153,7 +1148,6 @@ void DynasetRecordset::rowWritten(bool added, const std::vector<std::optional<qi
         r.serial = nextSerial_++;
         r.values = values;
         r.rowids = rowids;
-        serialIndex_.insert(r.serial, long(rows_.size()));
         rows_.push_back(std::move(r));
         if (eof_)
             cur_ = long(rows_.size());

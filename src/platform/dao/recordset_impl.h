@@ -242,7 +242,6 @@ private:
     bool exhausted_ = false;
     int visible_ = 0;
     std::vector<Row> rows_;
-    QHash<quint64, long> serialIndex_;
     quint64 nextSerial_ = 1;
     long cur_ = -1;
     bool bof_ = true, eof_ = true, deleted_ = false;
@@ -258,7 +257,7 @@ private:
     void finishStatement();
     void position(long index);
     void invalidateFinds() { findIndex_.clear(); }
-    void rebuildSerials();
+    long indexOfSerial(quint64 serial) const; // rows keep ascending serials
     std::shared_ptr<Plan> plan(const QString& criteria);
     bool matches(Plan& p, const Row& row);
     const QHash<QString, std::vector<long>>& indexFor(int field);
