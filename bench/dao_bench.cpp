@@ -229,11 +229,13 @@ int main(int argc, char** argv)
     long pairRows = 0;
     const double rawPairs = bestOf(3, [&] { pairRows = rawWalk(file, dao::TranslateJetSql(pairs)); });
     dao::RecordsetPtr sitesRs;
-    const double daoPairs = bestOf(1, [&] {
+    const double daoPairs = bestOf(3, [&] {
         sitesRs = db->OpenRecordset(pairs);
+        sitesRs->MoveLast();
+        sitesRs->MoveFirst();
     });
     std::printf("Job-site pairs: %ld pairs; %lld registrations from the due list\n", pairRows, (long long)immats.size());
-    line("open the pairs recordset", daoPairs, rawPairs);
+    line("open the pairs recordset and reach every pair", daoPairs, rawPairs);
     int found = 0;
     QElapsedTimer t;
     t.start();
