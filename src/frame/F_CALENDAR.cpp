@@ -49,13 +49,15 @@ Calendar::Calendar() : Control(QStringLiteral("Calendar"))
     header.setBackground(face);
     cal_->setHeaderTextFormat(header);
     if (QWidget* bar = cal_->findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"))) {
-        QPalette bp = bar->palette();
-        bp.setColor(QPalette::Window, face);
-        bp.setColor(QPalette::Base, face);
-        bar->setPalette(bp);
-        QFont f = bar->font();
-        f.setBold(true);
-        bar->setFont(f);
+        // The title bar in the face colour, its month and year in large
+        // black letters.
+        const QString text = p.color(QPalette::ButtonText).name();
+        bar->setStyleSheet(QStringLiteral("#qt_calendar_navigationbar { background-color: %1; }"
+                                          "#qt_calendar_navigationbar QToolButton { color: %2; font-weight: bold;"
+                                          " font-size: 11pt; background-color: %1; }"
+                                          "#qt_calendar_navigationbar QSpinBox { color: %2; font-weight: bold;"
+                                          " font-size: 11pt; }")
+                               .arg(face.name(), text));
     }
     setWidget(cal_);
     for (QWidget* w : calendrier::Widgets_Du_Calendrier(*cal_))
