@@ -96,6 +96,9 @@ TEST_F(MainWindow, StartUpOnAGoodSuite)
     EXPECT_TRUE(Outil_Word);
     EXPECT_EQ(NumAppli, 0);
     EXPECT_EQ(Trad_Police, QString());
+    // The list dialogs centre themselves on the main window.
+    EXPECT_EQ(Zone_Top, main().Top());
+    EXPECT_EQ(Zone_Hauteur, main().Height());
 
     ASSERT_EQ(main().PIC_STATUS->Panels().Count(), 4);
     EXPECT_EQ(main().PIC_STATUS->Height(), 375);

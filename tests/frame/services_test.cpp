@@ -5,10 +5,11 @@
 #include "frame/SAISIE.h"
 #include "frame/TRAD.h"
 
+#include "platform/bound/data.h"
 #include "platform/forms/forms.h"
+#include "platform/grid/grid.h"
 #include "platform/forms/gtest_session.h"
 
-#include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -16,55 +17,10 @@ namespace {
 
 using namespace forms;
 
-// A list grid as the unsaved-changes test sees it: its ChangeMade flag.
-class FakeGrid : public Control {
-public:
-    FakeGrid() : Control(QStringLiteral("vaSpread")) { setWidget(new QWidget); }
-    rt::Variant changeMade = false;
-    rt::Variant property(const QString& name) const override
-    {
-        if (name.compare(QStringLiteral("ChangeMade"), Qt::CaseInsensitive) == 0)
-            return changeMade;
-        return Control::property(name);
-    }
-};
-
-// A data control as the binding service sees it: its DatabaseName.
-class FakeData : public Control {
-public:
-    FakeData() : Control(QStringLiteral("Data")) { setWidget(new QWidget); }
-    QString databaseName;
-    rt::Variant property(const QString& name) const override
-    {
-        if (name.compare(QStringLiteral("DatabaseName"), Qt::CaseInsensitive) == 0)
-            return databaseName;
-        return Control::property(name);
-    }
-    void setProperty(const QString& name, const rt::Variant& value) override
-    {
-        if (name.compare(QStringLiteral("DatabaseName"), Qt::CaseInsensitive) == 0)
-            databaseName = value.text();
-        else
-            Control::setProperty(name, value);
-    }
-};
-
-bool kindKnown(const QString& kind)
-{
-    try {
-        createControl(kind);
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
 void registerKinds()
 {
-    if (!kindKnown(QStringLiteral("vaSpread")))
-        registerControlKind(QStringLiteral("vaSpread"), [] { return std::make_unique<FakeGrid>(); });
-    if (!kindKnown(QStringLiteral("Data")))
-        registerControlKind(QStringLiteral("Data"), [] { return std::make_unique<FakeData>(); });
+    grid::registerGridKind();
+    bound::registerDataKind();
 }
 
 const FormDef& testDesign()
@@ -137,13 +93,12 @@ TEST_F(FormServices, UnsavedChanges)
     chk->setDataChanged(false);
     EXPECT_FALSE(Saisie_En_Cours(f));
 
-    // A grid with a changed cell counts even when no box changed; a Null
-    // flag counts as false.
-    auto* grid = dynamic_cast<FakeGrid*>(f.addControl(QStringLiteral("vaSpread"), QStringLiteral("DBG_DETAIL")));
-    ASSERT_TRUE(grid);
-    grid->changeMade = rt::Variant::Null();
+    // A grid with a changed cell counts even when no box changed.
+    auto* works = dynamic_cast<grid::Grid*>(f.addControl(QStringLiteral("Grid"), QStringLiteral("DBG_DETAIL")));
+    ASSERT_TRUE(works);
+    works->setChangeMade(false);
     EXPECT_FALSE(Saisie_En_Cours(f));
-    grid->changeMade = true;
+    works->setChangeMade(true);
     EXPECT_TRUE(Saisie_En_Cours(f));
 }
 
