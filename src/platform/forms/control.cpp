@@ -694,16 +694,17 @@ bool Control::filterEvent(QObject* watched, QEvent* e)
     case QEvent::KeyRelease: {
         auto* k = static_cast<QKeyEvent*>(e);
         int code = detail::vbKeyCode(k);
+        const int original = code;
         const int shift = detail::vbShift(k->modifiers());
         if (code == vbKeyTab && !(shift & (vbCtrlMask | vbAltMask)))
             return false;
         if (form_->KeyPreview()) {
             form_->runEvent("Form_KeyUp", [&] { form_->Form_KeyUp(code, shift); });
-            if (code == 0)
+            if (original != 0 && code == 0)
                 return true;
         }
         raiseUser(KeyUp, "KeyUp", code, shift);
-        return code == 0;
+        return original != 0 && code == 0;
     }
     case QEvent::FocusIn: {
         auto* f = static_cast<QFocusEvent*>(e);

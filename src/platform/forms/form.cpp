@@ -705,6 +705,27 @@ void Form::Show(int modal, Form* owner)
     }
     --g_showing;
     detail::setActiveForm(this);
+    giveFirstFocus();
+}
+
+// As a form shows, the first control of the tab order that can take the
+// focus gets it, unless a handler has given it to another one already.
+void Form::giveFirstFocus()
+{
+    if (!loaded_ || !st_ || !Visible() || ActiveControl())
+        return;
+    std::vector<Control*> chain;
+    for (Control* c : st_->order)
+        if (c->canFocus() && c->TabStop() && c->focusWidget())
+            chain.push_back(c);
+    std::stable_sort(chain.begin(), chain.end(), [](Control* a, Control* b) { return a->tabIndex_ < b->tabIndex_; });
+    for (Control* c : chain) {
+        QWidget* w = c->focusWidget();
+        if (!c->Visible() || !c->Enabled() || !w->isVisibleTo(st_->window) || !w->isEnabled())
+            continue;
+        focusControl(c);
+        return;
+    }
 }
 
 void Form::runModal(Form* owner)
@@ -735,6 +756,7 @@ void Form::runModal(Form* owner)
     }
     --g_showing;
     detail::setActiveForm(this);
+    giveFirstFocus();
 
     if (loaded_ && outer->isVisible()) {
         QPointer<QWidget> guard(outer);
@@ -1307,14 +1329,17 @@ bool Form::controlKeyPress(Control* c, QObject* watched, QKeyEvent* e)
         }
     }
 
+    // A key without a key code (an accented letter...) still types its
+    // character; a key is discarded when a handler sets its code to 0.
+    const int originalCode = keyCode;
     if (keyPreview_ || !c) {
         runEvent("Form_KeyDown", [&] { Form_KeyDown(keyCode, shift); });
-        if (keyCode == 0 || !loaded_)
+        if ((originalCode != 0 && keyCode == 0) || !loaded_)
             return true;
     }
     if (c) {
         c->raiseUser(c->KeyDown, "KeyDown", keyCode, shift);
-        if (keyCode == 0 || !loaded_)
+        if ((originalCode != 0 && keyCode == 0) || !loaded_)
             return true;
     }
     const QString text = e->text();

@@ -390,6 +390,7 @@ private:
     void controlVisibilityChanged(Control* c);
     void moveInTabOrder(Control* c, int index);
     void focusControl(Control* c);
+    void giveFirstFocus();
     void runEvent(const char* event, const std::function<void()>& body);
     int windowStateNow() const;
     void setGeometryTwips(int left, int top, int width, int height);

@@ -45,9 +45,12 @@ Form* ScreenObject::ActiveForm() const
     Form* f = detail::activeForm();
     if (f && f->isLoaded())
         return f;
-    if (MDIForm* frame = mdiForm())
+    if (MDIForm* frame = mdiForm()) {
         if (Form* child = frame->ActiveForm())
             return child;
+        if (frame->Visible())
+            return frame; // the frame itself, with no child open
+    }
     return nullptr;
 }
 

@@ -15,8 +15,9 @@ public:
     int Height() const;
     int TwipsPerPixelX() const { return TwipsPerPixel; }
     int TwipsPerPixelY() const { return TwipsPerPixel; }
-    // The active form: the active MDI child when the MDI frame is active,
-    // else the active window's form; nullptr when none.
+    // The active form: the form the program or the user activated last (a
+    // dialog, or the active MDI child); the MDI frame when it shows no
+    // child; nullptr when none.
     Form* ActiveForm() const;
     // The control that has the focus in the active form (nullptr when none).
     Control* ActiveControl() const;

@@ -63,6 +63,16 @@ TEST(Controls, KeyPreviewSeesKeysFirstAndCanDiscardThem)
     EXPECT_EQ(child.formKeys, (QList<int> {vbKeyF8, vbKeyA + ('X' - 'A'), vbKeyReturn}));
 }
 
+TEST(Controls, AccentedLettersAndQuotesAreTyped)
+{
+    ft::GTestSession session;
+    Child& child = instance<Child>();
+    child.Show();
+    child.CTX_A->setText(QString());
+    ft::type(child.CTX_A, QStringLiteral("'ÉCLé ç"));
+    EXPECT_EQ(child.CTX_A->Text(), QStringLiteral("'ÉCLé ç"));
+}
+
 TEST(Controls, KeyPressCanChangeTheCharacter)
 {
     ft::GTestSession session;

@@ -158,8 +158,10 @@ TEST(Forms, ModalDialogIsDrivenByScriptedSteps)
     ft::GTestSession session;
     Dialog& dlg = instance<Dialog>();
     bool modalInside = false;
+    Control* firstFocus = nullptr;
     ft::whenModalShows([&](Form& f) {
         modalInside = f.isModal();
+        firstFocus = f.ActiveControl();
         EXPECT_EQ(&f, &dlg);
         EXPECT_EQ(Screen.ActiveForm(), &dlg);
         ft::type(f.control("CTX_VALEUR"), QStringLiteral("12,5"));
@@ -173,6 +175,7 @@ TEST(Forms, ModalDialogIsDrivenByScriptedSteps)
     EXPECT_FALSE(dlg.Visible());
     EXPECT_FALSE(dlg.isModal());
     EXPECT_EQ(dlg.events, (QStringList {"Load", "Activate"}));
+    EXPECT_EQ(firstFocus, dlg.CTX_VALEUR.get()); // the first of the tab order
     EXPECT_EQ(ft::pendingModalSteps(), 0);
     // The client area is what the design asked for.
     EXPECT_EQ(dlg.ScaleWidth(), 4770);
