@@ -3,6 +3,7 @@
 #include "app_version.h"
 #include "frame/APPLI.h"
 #include "frame/DECLARE.h"
+#include "frame/F_EVOLUTION.h"
 #include "frame/G_SERV.h"
 #include "frame/M_ECRAN.h"
 #include "frame/M_PATCH_VEH.h"
@@ -15,13 +16,6 @@
 #include "platform/runtime/strings.h"
 
 #include <cstdint>
-
-// The release-notes window (F_EVOLUTION) is shown modally by "Informations"
-// once it is part of the program.
-#if __has_include("frame/F_EVOLUTION.h")
-#include "frame/F_EVOLUTION.h"
-#define TOLVARK_F_EVOLUTION 1
-#endif
 
 using namespace forms;
 
@@ -217,9 +211,7 @@ void MDIMENU_VEH::M_INFOS_Click()
 {
     Sans_Arret("M_INFOS_Click", [&] {
         NumAppli = 10;
-#ifdef TOLVARK_F_EVOLUTION
         instance<F_EVOLUTION>().Show(vbModal);
-#endif
     });
 }
 

@@ -10,9 +10,6 @@
 
 #include <QFile>
 
-#if __has_include("frame/F_EVOLUTION.h")
-#define HAVE_F_EVOLUTION 1
-#endif
 
 namespace {
 
@@ -266,7 +263,6 @@ TEST_F(MainWindow, InformationsSetsTheModuleNumber)
     makeSuite();
     ASSERT_TRUE(start());
     EXPECT_EQ(NumAppli, 0);
-#ifdef HAVE_F_EVOLUTION
     demo::createReleaseNotesDatabase(root() + demo::ReleaseNotesFileName)->Close();
     QString shown;
     forms::testing::whenModalShows([&](Form& f) {
@@ -274,12 +270,9 @@ TEST_F(MainWindow, InformationsSetsTheModuleNumber)
         EXPECT_EQ(NumAppli, 10);
         f.Unload();
     });
-#endif
     main().M_INFOS->trigger();
     EXPECT_EQ(NumAppli, 10);
-#ifdef HAVE_F_EVOLUTION
     EXPECT_EQ(shown, QStringLiteral("F_EVOLUTION"));
-#endif
     EXPECT_TRUE(boxes().empty());
 }
 
