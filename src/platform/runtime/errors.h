@@ -66,15 +66,15 @@ ErrInfo errInfo(const std::exception& e);
 
 // Runs one statement; a run-time error in it is swallowed and the caller goes
 // on with the next statement. Returns false when the statement failed.
+// Only errors are swallowed: the end of the program (which is no error)
+// passes through.
 template <class F>
-bool ResumeNext(F&& statement) noexcept
+bool ResumeNext(F&& statement)
 {
     try {
         statement();
         return true;
     } catch (const std::exception&) {
-        return false;
-    } catch (...) {
         return false;
     }
 }
