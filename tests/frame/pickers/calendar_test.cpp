@@ -175,6 +175,8 @@ TEST_F(DatePickers, CalendarShowsTodayAndEnterWritesIt)
         EXPECT_FALSE(p.MinButton());
         EXPECT_FALSE(p.MaxButton());
         EXPECT_TRUE(p.KeyPreview());
+        // The calendar has the focus: the user's keys go to it.
+        EXPECT_EQ(p.ActiveControl(), p.control(QStringLiteral("CAL")));
         ft::pressKey(p.control(QStringLiteral("CAL")), vbKeyReturn);
     });
     // The box's own date is not read: the calendar starts from today.
@@ -234,6 +236,7 @@ TEST_F(DatePickers, MonthViewStartsFromTheBoxDate)
             shown = valueOf(p);
             EXPECT_EQ(p.BorderStyle(), vbBSNone);
             EXPECT_FALSE(p.KeyPreview());
+            EXPECT_EQ(p.ActiveControl(), p.control(QStringLiteral("CAL")));
             ft::pressKey(p.control(QStringLiteral("CAL")), vbKeyReturn);
         });
         EXPECT_EQ(shown, c.shown);
