@@ -121,22 +121,32 @@ public:
     virtual long AbsolutePosition() = 0;
     virtual void setAbsolutePosition(long pos) = 0;
 
+    // Bookmarks are short ASCII digit strings (they survive being held as
+    // text); an unknown one raises 3159.
     virtual QByteArray Bookmark() = 0;                 // 3021 without current record
     virtual void setBookmark(const QByteArray& bookmark) = 0;
     virtual QByteArray LastModified() = 0;             // bookmark of the last added/changed record
 
     // Find with a criterion in Jet syntax ("TVEH_IMMAT = 'AB''1'", dates #mm/dd/yyyy#).
+    // Without a match, NoMatch is true and the current record stays where it
+    // was. A field the recordset lacks raises 3070. Equalities on a field use
+    // an index built once per recordset and field (until the rows change).
     virtual void FindFirst(const QString& criteria) = 0;
     virtual void FindNext(const QString& criteria) = 0;
     virtual void FindPrevious(const QString& criteria) = 0;
     virtual void FindLast(const QString& criteria) = 0;
     virtual bool NoMatch() const = 0;
 
-    // Table-type recordsets: the index ("PrimaryKey") and Seek "=" with 1..3 values.
+    // Table-type recordsets: the index ("PrimaryKey") and Seek "=" with 1..3 values
+    // (also ">=", ">", "<=", "<"). Without a match there is no current record.
     virtual QString Index() const = 0;
     virtual void setIndex(const QString& name) = 0;
     virtual void Seek(const QString& op, const Variant& k1, const Variant& k2 = Variant(), const Variant& k3 = Variant()) = 0;
 
+    // AddNew/Edit, then field values, then Update (or CancelUpdate). Moving
+    // drops a pending edit. After Update of a new record the current record
+    // is the one before AddNew (LastModified gives the new one). After
+    // Delete there is no current record (3167) until the next move.
     virtual void AddNew() = 0;
     virtual void Edit() = 0;
     virtual void Update() = 0;
