@@ -94,6 +94,17 @@ struct VersionCase {
     bool ends;
 };
 
+void PrintTo(const VersionCase& c, std::ostream* os)
+{
+    *os << (c.version.isNull() ? std::string("Null") : "\"" + c.version.text().toStdString() + "\"");
+}
+
+std::string versionName(const ::testing::TestParamInfo<VersionCase>& i)
+{
+    static const char* const names[] = {"v9_5", "Null", "v9_4", "v9_50", "blank9_5", "empty"};
+    return names[i.index];
+}
+
 class ControlAppliVersion : public ControlAppli, public ::testing::WithParamInterface<VersionCase> {};
 
 TEST_P(ControlAppliVersion, OnlyTheExactVersionOrNullPasses)
@@ -120,7 +131,8 @@ TEST_P(ControlAppliVersion, OnlyTheExactVersionOrNullPasses)
 INSTANTIATE_TEST_SUITE_P(Versions, ControlAppliVersion,
                          ::testing::Values(VersionCase {rt::Variant("9.5"), false}, VersionCase {rt::Variant::Null(), false},
                                            VersionCase {rt::Variant("9.4"), true}, VersionCase {rt::Variant("9.50"), true},
-                                           VersionCase {rt::Variant(" 9.5"), true}, VersionCase {rt::Variant(""), true}));
+                                           VersionCase {rt::Variant(" 9.5"), true}, VersionCase {rt::Variant(""), true}),
+                         versionName);
 
 TEST_F(ControlAppli, MissingMainDatabaseIsReportedAndTheStartUpGoesOn)
 {
@@ -208,6 +220,11 @@ struct PatchCase {
     bool note1, note2;
     const char* journal; // between the first line of the message and the last
 };
+
+void PrintTo(const PatchCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class PatchStructureAdds : public PatchStructure, public ::testing::WithParamInterface<PatchCase> {};
 
