@@ -13,29 +13,14 @@
 
 namespace {
 
-// One statement whose error is ignored; the end of the program still passes.
-// Returns false when the statement raised an error.
-template <class F>
-bool Sans_Erreur(F&& instruction)
-{
-    try {
-        instruction();
-        return true;
-    } catch (const forms::EndProgram&) {
-        throw;
-    } catch (...) {
-        return false;
-    }
-}
-
 // Shows a picker modally. When that fails, the picker may have stayed
 // loaded half-way: it is unloaded, so that the next request loads it afresh
 // (with its own target). Returns false when showing it failed.
 bool Afficher(forms::Form& Selecteur)
 {
-    if (Sans_Erreur([&] { Selecteur.Show(forms::vbModal); }))
+    if (rt::ResumeNext([&] { Selecteur.Show(forms::vbModal); }))
         return true;
-    Sans_Erreur([&] {
+    rt::ResumeNext([&] {
         if (Selecteur.isLoaded())
             Selecteur.Unload();
     });
