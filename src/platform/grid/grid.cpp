@@ -976,6 +976,7 @@ void Grid::setFontBold(bool on)
 {
     if (d->inDesign())
         return forms::Control::setFontBold(on);
+    d->fontStyled = true;
     d->assign(&Style::bold, on);
 }
 bool Grid::FontItalic() const
@@ -986,6 +987,7 @@ void Grid::setFontItalic(bool on)
 {
     if (d->inDesign())
         return forms::Control::setFontItalic(on);
+    d->fontStyled = true;
     d->assign(&Style::italic, on);
 }
 double Grid::FontSize() const
@@ -996,6 +998,7 @@ void Grid::setFontSize(double points)
 {
     if (d->inDesign())
         return forms::Control::setFontSize(points);
+    d->fontStyled = true;
     d->assign(&Style::size, points);
 }
 QString Grid::FontName() const
@@ -1006,6 +1009,7 @@ void Grid::setFontName(const QString& name)
 {
     if (d->inDesign())
         return forms::Control::setFontName(name);
+    d->fontStyled = true;
     d->assign(&Style::fontName, name);
 }
 int Grid::TypeHAlign() const

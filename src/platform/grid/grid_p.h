@@ -117,6 +117,7 @@ struct GridPrivate {
     std::unordered_set<int> hiddenCols;
     std::unordered_set<int> hiddenRows;
     std::unordered_map<int, double> rowHeights;  // points
+    bool fontStyled = false;                     // some cell has a font of its own
     std::unordered_map<int, QString> dataFields; // by column
     std::unordered_set<int> headerSet;           // columns whose header text was given
 

@@ -216,9 +216,16 @@ void GridPrinter::drawHeaderRow(QPainter& p, double y, double h) const
         if (d->printShadows)
             p.fillRect(cell, QColor(0xE0, 0xE0, 0xE0));
         const QString t = c == 0 ? QString() : d->model->headerData(c - 1, Qt::Horizontal, Qt::DisplayRole).toString();
-        p.setFont(cellFont(c, 0));
+        const QFont f = cellFont(c, 0);
+        p.setFont(f);
         p.setPen(Qt::black);
-        p.drawText(cell.adjusted(40, 0, -40, 0), Qt::AlignCenter | Qt::TextSingleLine, t);
+        // A title wider than its column shows its beginning.
+        const QRectF inner = cell.adjusted(40, 0, -40, 0);
+        const bool fits = QFontMetricsF(f).horizontalAdvance(t) <= inner.width();
+        p.save();
+        p.setClipRect(cell);
+        p.drawText(inner, (fits ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine, t);
+        p.restore();
         if (d->printGrid)
             p.drawRect(cell);
         x += widths_[i];

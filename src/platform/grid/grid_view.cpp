@@ -141,6 +141,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
             return QBrush(cells::colorFromOle(*f));
         return {};
     case Qt::FontRole:
+        if (!d->fontStyled)
+            return {}; // the view's own font
         return d->cellFont(c, r);
     case Qt::TextAlignmentRole: {
         int a = d->lookup(&Style::hAlign, c, r).value_or(cells::isNumeric(d->cellType(c, r)) ? TypeHAlignRight : TypeHAlignLeft);
