@@ -198,8 +198,11 @@ int main(int argc, char** argv)
         QElapsedTimer o;
         o.start();
         data.Refresh();
+        // The view asks for its rows while it paints; they are read right
+        // after and painted again.
         g.widget()->repaint();
         QApplication::processEvents();
+        g.widget()->repaint();
         open = std::min(open, ms(o));
     }
     const long rssOpen = rssKb();
@@ -231,6 +234,7 @@ int main(int argc, char** argv)
         g.setRedraw(true);
         g.widget()->repaint();
         QApplication::processEvents();
+        g.widget()->repaint();
         select = std::min(select, ms(s));
     }
     std::printf("selection:  %8.1f ms  (%d rows)  raw walk %8.1f ms (%ld rows)  ratio %.2f\n", select, g.MaxRows(), rawRenault,
@@ -264,6 +268,7 @@ int main(int argc, char** argv)
     bar->setValue(bar->maximum());
     g.widget()->repaint();
     QApplication::processEvents();
+    g.widget()->repaint();
     std::printf("scroll to the last row: %.1f ms (last row %s)\n", ms(e), qPrintable(g.GetText(1, g.MaxRows())));
     std::printf("rss after scrolling to the end: %.1f MB\n", rssKb() / 1024.0);
     const bool ok = open <= 3 * rawAll && select <= 3 * rawRenault && rssKb() < 300 * 1024;

@@ -154,6 +154,41 @@ const QString& GridPrivate::cellText(int c, int r)
     return it->second.text(c);
 }
 
+const QString& GridPrivate::viewText(int c, int r)
+{
+    auto it = rows.find(r);
+    if (data && r >= 1 && (it == rows.end() || !it->second.loaded) && recordOf(r) >= 0) {
+        queueLoad(r);
+        return emptyText();
+    }
+    return it == rows.end() ? emptyText() : it->second.text(c);
+}
+
+void GridPrivate::queueLoad(int r)
+{
+    pendingLoads.insert(r);
+    if (loadQueued || !container)
+        return;
+    loadQueued = true;
+    QMetaObject::invokeMethod(container, [this] { runQueuedLoads(); }, Qt::QueuedConnection);
+}
+
+void GridPrivate::runQueuedLoads()
+{
+    loadQueued = false;
+    if (pendingLoads.empty() || detached)
+        return;
+    const std::set<int> rowsToRead = std::move(pendingLoads);
+    pendingLoads.clear();
+    UserScope user(this);
+    for (int r : rowsToRead)
+        if (r <= maxRows)
+            ensureLoaded(r);
+    const int first = *rowsToRead.begin(), last = std::min(*rowsToRead.rbegin(), maxRows);
+    if (model && first <= last && maxCols >= 1)
+        emit model->dataChanged(model->index(first - 1, 0), model->index(last - 1, maxCols - 1));
+}
+
 void GridPrivate::setCellText(int c, int r, const QString& text, Origin origin)
 {
     if (r < 0 || c < 0)

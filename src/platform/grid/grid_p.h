@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <deque>
 #include <optional>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -174,6 +175,14 @@ struct GridPrivate {
     void loadBlock(int row);
     void evict();
     const QString& cellText(int col, int row);
+    // The text the view shows: a bound row not read yet is read once the
+    // paint is over (no handler runs while the view paints) and shows
+    // empty until then.
+    const QString& viewText(int col, int row);
+    void queueLoad(int row);
+    void runQueuedLoads();
+    std::set<int> pendingLoads;
+    bool loadQueued = false;
     void setCellText(int col, int row, const QString& text, Origin origin);
     RowData& rowData(int row);
 

@@ -118,7 +118,6 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid())
         return {};
-    UserScope user(d);
     const int r = index.row() + 1, c = index.column() + 1;
     switch (role) {
     case Qt::DisplayRole:
@@ -126,11 +125,11 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
         const int t = d->cellType(c, r);
         if (t == CellTypeCheckBox && role == Qt::DisplayRole)
             return {};
-        return d->cellText(c, r);
+        return d->viewText(c, r);
     }
     case Qt::CheckStateRole:
         if (d->cellType(c, r) == CellTypeCheckBox)
-            return cells::isTicked(d->cellText(c, r)) ? Qt::Checked : Qt::Unchecked;
+            return cells::isTicked(d->viewText(c, r)) ? Qt::Checked : Qt::Unchecked;
         return {};
     case Qt::BackgroundRole:
         if (auto b = d->lookup(&Style::back, c, r))
@@ -346,7 +345,7 @@ void GridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const 
         QStyle* st = w ? w->style() : QApplication::style();
         const QRect ind = st->subElementRect(QStyle::SE_CheckBoxIndicator, &box, w);
         box.rect = QRect(opt.rect.center().x() - ind.width() / 2, opt.rect.center().y() - ind.height() / 2, ind.width(), ind.height());
-        box.state = QStyle::State_Enabled | (cells::isTicked(d->cellText(c, r)) ? QStyle::State_On : QStyle::State_Off);
+        box.state = QStyle::State_Enabled | (cells::isTicked(d->viewText(c, r)) ? QStyle::State_On : QStyle::State_Off);
         st->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, p, w);
     } else {
         QStyledItemDelegate::paint(p, opt, index);

@@ -332,3 +332,36 @@ TEST_F(BoundGrid, RecordsAddedAndDeletedThroughTheDataControl)
     EXPECT_EQ(g.MaxRows(), 4);
     EXPECT_EQ(g.GetText(1, 1), QStringLiteral("AB-00002"));
 }
+
+TEST_F(BoundGrid, ASelectionRunAsTheListDialogsRunIt)
+{
+    make(40);
+    FListe& f = openForm();
+    Grid& g = *f.DBG_Liste;
+    g.setVirtualMode(true);
+    g.clickCell(3, 5);
+
+    // Redraw off, new statement, rows emptied, Refresh, first row of the
+    // column, redraw on.
+    g.setRedraw(false);
+    f.DBD_TVEH->setRecordSource(QStringLiteral("SELECT * FROM TVEH WHERE TVEH_MARQUE = 'RENAULT' ORDER BY TVEH_IMMAT DESC;"));
+    g.setVirtualMaxRows(-1);
+    EXPECT_EQ(g.MaxRows(), 0);
+    f.DBD_TVEH->Refresh();
+    ASSERT_NE(f.DBD_TVEH->Recordset()->RecordCount(), 0);
+    g.setRow(1);
+    g.setCol(3);
+    g.setAction(ActionActiveCell);
+    g.setRedraw(true);
+    EXPECT_TRUE(g.view()->updatesEnabled());
+    EXPECT_EQ(g.MaxRows(), 10);
+    EXPECT_EQ(g.ActiveRow(), 1);
+    EXPECT_EQ(g.ActiveCol(), 3);
+    EXPECT_EQ(g.GetText(1, 1), QStringLiteral("AB-00038"));
+    EXPECT_EQ(f.CTX_IMMAT->Text(), QStringLiteral("AB-00038"));
+
+    // A list on a table name.
+    f.DBD_TVEH->setRecordSource(QStringLiteral("TVEH"));
+    f.DBD_TVEH->Refresh();
+    EXPECT_EQ(g.MaxRows(), 40);
+}
