@@ -241,6 +241,8 @@ void GridPrivate::loadBlock(int first)
     dao::Recordset* rs = data ? data->rawRecordset() : nullptr;
     if (!rs || rs->EditMode() != dao::dbEditNone)
         return; // moving now would drop the record being edited; read later
+    if (!rs->Eof() && !rs->Bof() && !rt::ResumeNext([&] { (void)rs->Bookmark(); }))
+        return; // the current record was just deleted: its place would be lost; read later
     // The rows of the block: unread bound rows whose records follow each other.
     std::vector<int> block;
     const long pos0 = recordOf(first);
@@ -330,6 +332,8 @@ void GridPrivate::followRecord()
     dao::Recordset* rs = data->rawRecordset();
     if (!rs || rs->EditMode() == dao::dbEditAdd)
         return;
+    if (view)
+        view->viewport()->update(); // rows left unread may be read now
     const long pos = data->currentPosition();
     const int r = rowOfRecord(pos);
     if (r < 1 || r > maxRows)

@@ -330,7 +330,14 @@ TEST_F(BoundGrid, RecordsAddedAndDeletedThroughTheDataControl)
     rs->MoveFirst();
     rs->Delete();
     EXPECT_EQ(g.MaxRows(), 4);
+    // The grid does not read while the current record is the deleted one:
+    // the next move still goes to the record after it.
+    g.widget()->repaint();
+    QApplication::processEvents();
+    rs->MoveNext();
+    EXPECT_EQ(f.CTX_IMMAT->Text(), QStringLiteral("AB-00002"));
     EXPECT_EQ(g.GetText(1, 1), QStringLiteral("AB-00002"));
+    EXPECT_EQ(g.ActiveRow(), 1);
 }
 
 TEST_F(BoundGrid, ASelectionRunAsTheListDialogsRunIt)
