@@ -648,10 +648,11 @@ Grid::~Grid()
 {
     if (d->data)
         d->data->removeClient(this);
-    if (d->container && !d->container->parent())
-        delete d->container.data();
-    else if (d->view)
+    // The widgets go with the grid (on a form they are usually gone already).
+    d->detached = true;
+    if (d->view)
         d->view->setModel(nullptr);
+    delete d->container.data();
 }
 
 void Grid::detach()
