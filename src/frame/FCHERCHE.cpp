@@ -9,6 +9,9 @@
 #include "platform/runtime/errors.h"
 #include "platform/runtime/strings.h"
 
+#include <QTimer>
+#include <QWidget>
+
 #include <algorithm>
 
 using namespace forms;
@@ -140,6 +143,21 @@ void FCHERCHE::CTX3_CHERCHE_Change()
         Cmd_GoCherche->setCaption(Rechercher);
 }
 
+// The focus goes back to the value box once the move that made it lose the
+// focus is over (a move made inside that move would be undone by it).
+void FCHERCHE::Focus_Valeur()
+{
+    QWidget* w = CTX3_CHERCHE->widget();
+    if (!w)
+        return;
+    QTimer::singleShot(0, w, [this] {
+        rt::ResumeNext([&] {
+            if (isLoaded() && Visible())
+                CTX3_CHERCHE->SetFocus();
+        });
+    });
+}
+
 void FCHERCHE::CTX3_CHERCHE_LostFocus()
 {
     const QString Texte = CTX3_CHERCHE->Text();
@@ -150,14 +168,14 @@ void FCHERCHE::CTX3_CHERCHE_LostFocus()
             CTX3_CHERCHE->setText(rt::Format(rt::CDate(rt::Variant(Texte)), QStringLiteral("Short Date")));
         } else {
             MsgBox(TRAD("Saisie d'une date attendue."), vbOKOnly);
-            CTX3_CHERCHE->SetFocus();
+            Focus_Valeur();
         }
     } else if (Colonne_Nombre(Type_Colonne)) {
         if (Texte.isEmpty()) {
             CTX3_CHERCHE->setText(QStringLiteral("0"));
         } else if (!rt::IsNumeric(rt::Variant(Texte))) {
             MsgBox(TRAD("Saisie d'une valeur numérique attendue."), vbOKOnly);
-            CTX3_CHERCHE->SetFocus();
+            Focus_Valeur();
         }
     }
 }

@@ -30,6 +30,9 @@ public:
 
 protected:
     void Form_Load() override;
+
+private:
+    void Focus_Valeur();
 };
 
 // The find criterion for a value `v` (not empty) searched in the field `F`

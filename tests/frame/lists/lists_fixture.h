@@ -74,6 +74,16 @@ inline void capture(forms::Form& f, const QString& nom)
     f.outerWindow()->grab().save(QString::fromLocal8Bit(dossier) + QLatin1Char('/') + nom + QStringLiteral(".png"));
 }
 
+// Makes column `col` of the active row (the first when none) the grid's
+// active cell, as a click does.
+inline void colonneActive(grid::Grid* g, int col)
+{
+    const int ligne = g->ActiveRow() > 0 ? g->ActiveRow() : 1;
+    g->setCol(col);
+    g->setRow(ligne);
+    g->setAction(grid::ActionActiveCell);
+}
+
 class ListsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -112,13 +122,6 @@ protected:
     const std::vector<ft::MessageBoxRecord>& boxes() const { return session_->boxes(); }
     QString dossier() const { return QDir(work_.path()).canonicalPath(); }
 
-    // Makes (col, 1) the grid's active cell, as a click does.
-    static void colonneActive(grid::Grid* g, int col)
-    {
-        g->setCol(col);
-        g->setRow(1);
-        g->setAction(grid::ActionActiveCell);
-    }
 
     // The field of the data control's current record.
     static rt::Variant courant(bound::Data* d, const QString& champ)
