@@ -405,8 +405,6 @@ bool GridDelegate::eventFilter(QObject* object, QEvent* event)
             d->view->closeOpenEditor(false);
             return true;
         }
-        if (inside && now != editor && !editor->isAncestorOf(now))
-            return true; // the move that follows commits the editor
     }
     return QStyledItemDelegate::eventFilter(object, event);
 }

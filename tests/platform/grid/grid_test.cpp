@@ -257,6 +257,28 @@ TEST(Grid, LeavingACellCommitsWhatWasTypedFirst)
     g.setRow(2);
     g.setCol(1);
     EXPECT_TRUE(g.CellChanged());
+
+    // A date that does not read as one keeps the editor open: the move is
+    // refused with a beep and nothing typed is lost.
+    g.setRow(-1);
+    g.setCol(2);
+    g.setCellType(CellTypeDate);
+    g.setEditMode(true);
+    editor = qobject_cast<QLineEdit*>(g.view()->openEditor());
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("31/02"));
+    const int beeps = session.services().beeps;
+    EXPECT_FALSE(g.moveActiveCell(1, 3));
+    EXPECT_EQ(g.ActiveRow(), 2);
+    EXPECT_EQ(g.view()->openEditor(), editor);
+    EXPECT_EQ(editor->text(), QStringLiteral("31/02"));
+    EXPECT_EQ(session.services().beeps, beeps + 1);
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(g.view()->openEditor(), editor); // Enter refuses it too
+    editor->setText(QStringLiteral("28/02"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(g.view()->openEditor(), nullptr);
+    EXPECT_EQ(g.GetText(2, 2), QStringLiteral("28/02/") + QString::number(QDate::currentDate().year()));
 }
 
 TEST(Grid, CheckBoxesToggleByClickAndSpaceAndTellButtonClicked)
