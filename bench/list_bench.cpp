@@ -198,11 +198,8 @@ int main(int argc, char** argv)
         QElapsedTimer o;
         o.start();
         data.Refresh();
-        // The view asks for its rows while it paints; they are read right
-        // after and painted again.
         g.widget()->repaint();
         QApplication::processEvents();
-        g.widget()->repaint();
         open = std::min(open, ms(o));
     }
     const long rssOpen = rssKb();
@@ -234,7 +231,6 @@ int main(int argc, char** argv)
         g.setRedraw(true);
         g.widget()->repaint();
         QApplication::processEvents();
-        g.widget()->repaint();
         select = std::min(select, ms(s));
     }
     std::printf("selection:  %8.1f ms  (%d rows)  raw walk %8.1f ms (%ld rows)  ratio %.2f\n", select, g.MaxRows(), rawRenault,

@@ -232,8 +232,16 @@ void GridPrivate::reloadBound()
     activeRow = pos >= 0 && pos < count ? int(pos) + 1 : 1;
     activeCol = std::clamp(activeCol, 1, std::max(1, maxCols));
     refreshView();
-    if (view && maxRows > 0)
+    if (view && maxRows > 0) {
         view->scrollTo(model->index(activeRow - 1, activeCol - 1));
+        // The rows the view shows first are read now, as the refresh reads
+        // them, so that the first paint has them.
+        const int top = std::max(0, view->rowAt(0)) + 1;
+        const int rowH = std::max(1, view->verticalHeader()->defaultSectionSize());
+        const int shown = view->viewport()->height() / rowH + 2;
+        for (int r = top; r <= std::min(maxRows, top + shown); ++r)
+            ensureLoaded(r);
+    }
 }
 
 void GridPrivate::loadBlock(int first)
