@@ -1,0 +1,282 @@
+// The list toolbar service: Excel export, printing, the place of the
+// dialogs, the right-click entry and the mark of the active column.
+#include "lists_fixture.h"
+
+#include "platform/runtime/strings.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+using namespace liststest;
+using namespace forms;
+
+namespace {
+
+using Outils = ListsTest;
+
+// Runs a program; its standard output, or a null string when it could not.
+QString lance(const QString& programme, const QStringList& arguments, int* code)
+{
+    QProcess p;
+    p.start(programme, arguments);
+    if (!p.waitForFinished(60000))
+        return QString();
+    *code = p.exitCode();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The cells of the first sheet of a workbook read by openpyxl (the file is
+// handed over open, so that its ".XLS" name does not matter): the sheet
+// names and, for each row, [type, value] per cell. Null when openpyxl is
+// not there.
+QJsonObject litClasseur(const QString& fichier)
+{
+    int code = -1;
+    lance(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import openpyxl")}, &code);
+    if (code != 0)
+        return {};
+    static const char* script = R"PY(
+import json, sys, datetime, openpyxl
+with open(sys.argv[1], "rb") as f:
+    wb = openpyxl.load_workbook(f)
+ws = wb[wb.sheetnames[0]]
+rows = []
+for row in ws.iter_rows():
+    out = []
+    for c in row:
+        v = c.value
+        if isinstance(v, bool): out.append(["bool", v])
+        elif isinstance(v, datetime.datetime): out.append(["date", v.strftime("%Y-%m-%d")])
+        elif isinstance(v, (int, float)): out.append(["number", v])
+        elif v is None: out.append(["empty", None])
+        else: out.append(["text", str(v)])
+    rows.append(out)
+print(json.dumps({"sheets": wb.sheetnames, "rows": rows}))
+)PY";
+    const QString sortie = lance(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), fichier}, &code);
+    EXPECT_EQ(code, 0) << sortie.toStdString();
+    return QJsonDocument::fromJson(sortie.toUtf8()).object();
+}
+
+} // namespace
+
+TEST_F(Outils, DeclinedExportWritesNothingAndKeepsTheRecord)
+{
+    bound::Data* d = liste().DBD_TRAVAUX;
+    ASSERT_TRUE(d->moveTo(3));
+    ft::answerNext(vbNo);
+    EXPECT_FALSE(Outils_Liste(4, travaux(), d));
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].prompt, QStringLiteral("Confirmez-vous la création du fichier Excel ?"));
+    EXPECT_EQ(boxes()[0].buttons, vbYesNo);
+    EXPECT_FALSE(QFile::exists(QStringLiteral("Travaux.XLS")));
+    EXPECT_EQ(d->currentPosition(), 3);
+    EXPECT_EQ(liste().Tag(), QString()); // the export fixes no initial WHERE part
+}
+
+TEST_F(Outils, AcceptedExportWritesTheSheetInTheCurrentDirectory)
+{
+    bound::Data* d = liste().DBD_TRAVAUX;
+    ASSERT_TRUE(d->moveTo(4));
+    travaux()->setProtect(true);
+    ft::answerNext(vbYes);
+    ft::answerNext(vbOK);
+    EXPECT_TRUE(Outils_Liste(4, travaux(), d));
+    ASSERT_EQ(boxes().size(), 2u);
+    EXPECT_EQ(boxes()[1].prompt, QStringLiteral("Votre fichier Excel a été créé dans ") + QDir::toNativeSeparators(dossier()) +
+                                     QStringLiteral("   sous le nom :  Travaux.XLS"));
+    EXPECT_TRUE(QFile::exists(dossier() + QStringLiteral("/Travaux.XLS")));
+    EXPECT_EQ(d->currentPosition(), 4);
+    EXPECT_TRUE(travaux()->Protect());
+    const auto& pointeurs = session().services().pointers;
+    ASSERT_GE(pointeurs.size(), 2u);
+    EXPECT_EQ(pointeurs[pointeurs.size() - 2], vbHourglass);
+    EXPECT_EQ(pointeurs.back(), vbDefault);
+
+    const QJsonObject classeur = litClasseur(dossier() + QStringLiteral("/Travaux.XLS"));
+    if (classeur.isEmpty())
+        GTEST_SKIP() << "openpyxl n'est pas installé (paquet python3-openpyxl) : classeur non relu";
+    EXPECT_EQ(classeur["sheets"].toArray(), QJsonArray({"Feuille1"}));
+    const QJsonArray lignes = classeur["rows"].toArray();
+    ASSERT_EQ(lignes.size(), travaux()->MaxRows() + 1);
+    const QJsonArray entetes = lignes[0].toArray();
+    ASSERT_EQ(entetes.size(), 5);
+    const char* attendus[] = {"Immatriculation", "Marque", "Travaux", "Dernière visite", "Période"};
+    for (int c = 0; c < 5; ++c)
+        EXPECT_EQ(entetes[c].toArray()[1].toString(), QString::fromUtf8(attendus[c]));
+    // The first row as the list shows it: its date as a date, its period as
+    // a number.
+    auto rs = dao::DBEngine().Workspaces(0).OpenDatabase(suite().mainFile)->OpenRecordset(SqlTravaux, dao::dbOpenDynaset);
+    int dates = 0;
+    for (int i = 1; i < lignes.size(); ++i, rs->MoveNext()) {
+        const QJsonArray l = lignes[i].toArray();
+        ASSERT_FALSE(rs->Eof());
+        EXPECT_EQ(l[0].toArray()[1].toString(), rs->Fields("TVEH_DETAIL_Immat").Value().text());
+        const rt::Variant date = rs->Fields("TVEH_DETAIL_DatVis").Value();
+        if (date.isNull()) {
+            EXPECT_EQ(l[3].toArray()[0].toString(), QStringLiteral("empty"));
+        } else {
+            ++dates;
+            EXPECT_EQ(l[3].toArray()[0].toString(), QStringLiteral("date"));
+            EXPECT_EQ(l[3].toArray()[1].toString(), date.toDate().toString(Qt::ISODate));
+        }
+        EXPECT_EQ(l[4].toArray()[0].toString(), QStringLiteral("number"));
+        EXPECT_EQ(l[4].toArray()[1].toDouble(), rs->Fields("TVEH_DETAIL_Period").Value().toDouble());
+    }
+    EXPECT_GT(dates, 0);
+}
+
+TEST_F(Outils, ExportOfAnEmptyListAndAFileThatCannotBeWritten)
+{
+    bound::Data* d = liste().DBD_TVEH;
+    d->setRecordSource(QStringLiteral("select * from TVEH where TVEH_IMMAT = 'AUCUNE'"));
+    d->Refresh();
+    ASSERT_EQ(vehicules()->MaxRows(), 0);
+    ft::answerNext(vbYes);
+    ft::answerNext(vbOK);
+    EXPECT_TRUE(Outils_Liste(4, vehicules(), d));
+    EXPECT_TRUE(QFile::exists(QStringLiteral("Véhicules.XLS")));
+    EXPECT_TRUE(boxes().back().prompt.startsWith(QStringLiteral("Votre fichier Excel a été créé dans ")));
+
+    // A file that cannot be written is told as such.
+    vehicules()->setToolTipText(QStringLiteral("dossier-absent/Véhicules"));
+    ft::answerNext(vbYes);
+    ft::answerNext(vbOK);
+    Outils_Liste(4, vehicules(), d);
+    EXPECT_EQ(boxes().back().prompt, QStringLiteral("Le fichier Excel n'a pas pu être créé dans ") +
+                                         QDir::toNativeSeparators(dossier()) +
+                                         QStringLiteral("   sous le nom :  dossier-absent/Véhicules.XLS"));
+}
+
+TEST_F(Outils, PrintingGoesToAPdfFileWhenNoPrinterIsInstalled)
+{
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "une imprimante est installée : l'impression irait sur papier";
+    ft::answerNext(vbOK);
+    EXPECT_TRUE(Outils_Liste(3, travaux(), liste().DBD_TRAVAUX));
+    EXPECT_EQ(travaux()->PrintOrientation(), grid::PrintOrientationLandscape);
+    EXPECT_TRUE(travaux()->PrintColHeaders());
+    EXPECT_FALSE(travaux()->PrintRowHeaders());
+    EXPECT_TRUE(travaux()->PrintGrid());
+    EXPECT_TRUE(travaux()->PrintBorder());
+    EXPECT_FALSE(travaux()->PrintColor());
+    const QString pdf = dossier() + QStringLiteral("/Travaux.pdf");
+    EXPECT_EQ(travaux()->PrintDestination(), pdf);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_TRUE(boxes()[0].prompt.contains(QDir::toNativeSeparators(pdf))) << boxes()[0].prompt.toStdString();
+
+    // The first action on the works list fixes the window's Tag; a later
+    // selection does not change it.
+    EXPECT_EQ(liste().Tag(), QStringLiteral("TVEH_DETAIL.TVEH_DETAIL_PERIOD <> 0"));
+    colonneActive(travaux(), 3);
+    ft::whenModalShows([](Form& f) {
+        auto& s = static_cast<FSELECT&>(f);
+        ft::type(s.CTX3_SELECTION, QStringLiteral("VID"));
+        ft::click(s.Cmd_GoSelection);
+    });
+    Outils_Liste(0, travaux(), liste().DBD_TRAVAUX);
+    EXPECT_EQ(liste().Tag(), QStringLiteral("TVEH_DETAIL.TVEH_DETAIL_PERIOD <> 0"));
+
+    const QString outil = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (outil.isEmpty())
+        GTEST_SKIP() << "pdftotext n'est pas installé (paquet poppler-utils) : texte du PDF non vérifié";
+    int code = -1;
+    const QString texte = lance(outil, {QStringLiteral("-layout"), pdf, QStringLiteral("-")}, &code);
+    EXPECT_EQ(code, 0);
+    for (const char* entete : {"Immatriculation", "Marque", "Travaux", "Dernière visite", "Période"})
+        EXPECT_TRUE(texte.contains(QString::fromUtf8(entete))) << entete;
+    EXPECT_TRUE(texte.contains(valeur(SqlTravaux).text()));
+}
+
+TEST_F(Outils, DialogsCentreOnTheMainWindow)
+{
+    Zone_Top = 600;
+    Zone_Hauteur = 8000;
+    const int largeur = Forms[0]->Width();
+    for (int index : {0, 1, 2}) {
+        SCOPED_TRACE(index);
+        colonneActive(vehicules(), 2);
+        ft::whenModalShows([&](Form& f) {
+            EXPECT_EQ(f.Left(), (largeur - f.Width()) / 2);
+            EXPECT_EQ(f.Top(), (8000 - f.Height()) / 2 + 600);
+            EXPECT_EQ(f.BorderStyle(), vbFixedToolWindow);
+            f.Unload();
+        });
+        Outils_Liste(index, vehicules(), liste().DBD_TVEH);
+    }
+}
+
+TEST_F(Outils, RightClickOpensSelectionOnAHeaderAndSearchAtTheClickOnACell)
+{
+    // A column header: the selection dialog on that column, at its usual place.
+    ft::whenModalShows([&](Form& f) {
+        EXPECT_EQ(f.Name(), QStringLiteral("FSELECT"));
+        EXPECT_EQ(f.Caption(), QStringLiteral("Sélection sur [Marque]"));
+        EXPECT_EQ(f.Top(), (Zone_Hauteur - f.Height()) / 2 + Zone_Top);
+        f.Unload();
+    });
+    vehicules()->rightClickCell(2, 0);
+    EXPECT_EQ(ft::pendingModalSteps(), 0);
+    vehicules()->setCol(2);
+    vehicules()->setRow(0);
+    EXPECT_TRUE(vehicules()->FontItalic());
+
+    // A data cell: that cell becomes the active one and the search dialog
+    // opens at the click.
+    int x = 0, y = 0;
+    ft::whenModalShows([&](Form& f) {
+        EXPECT_EQ(f.Name(), QStringLiteral("FCHERCHE"));
+        EXPECT_EQ(f.Caption(), QStringLiteral("Recherche sur [Immatriculation]"));
+        x = Pos_Rech_X;
+        y = Pos_Rech_Y;
+        EXPECT_EQ(f.Left(), std::min(x, Screen.Width() - f.Width()));
+        EXPECT_EQ(f.Top(), std::min(y, Screen.Height() - f.Height()));
+        f.Unload();
+    });
+    vehicules()->rightClickCell(1, 3);
+    EXPECT_EQ(ft::pendingModalSteps(), 0);
+    EXPECT_GT(x, 0);
+    EXPECT_GT(y, 0);
+    EXPECT_EQ(vehicules()->ActiveCol(), 1);
+    EXPECT_EQ(vehicules()->ActiveRow(), 3);
+    vehicules()->setCol(2);
+    vehicules()->setRow(0);
+    EXPECT_FALSE(vehicules()->FontItalic());
+    EXPECT_EQ(Pos_Rech_X, 0);
+    EXPECT_EQ(Pos_Rech_Y, 0);
+
+    // A row header: nothing opens.
+    vehicules()->rightClickCell(0, 3);
+    EXPECT_EQ(Pos_Rech_X, 0);
+    EXPECT_EQ(Pos_Rech_Y, 0);
+
+    // From the toolbar the search dialog takes its usual place again.
+    colonneActive(vehicules(), 1);
+    ft::whenModalShows([&](Form& f) {
+        EXPECT_EQ(f.Top(), (Zone_Hauteur - f.Height()) / 2 + Zone_Top);
+        f.Unload();
+    });
+    Outils_Liste(1, vehicules(), liste().DBD_TVEH);
+    EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(Outils, MarkOfTheActiveColumn)
+{
+    auto italique = [&](int col) {
+        vehicules()->setCol(col);
+        vehicules()->setRow(0);
+        return vehicules()->FontItalic();
+    };
+    vehicules()->clickCell(2, 1);
+    EXPECT_TRUE(italique(2));
+    vehicules()->clickCell(4, 2);
+    EXPECT_TRUE(italique(4));
+    EXPECT_FALSE(italique(2));
+    for (int col : {1, 3, 5})
+        EXPECT_FALSE(italique(col));
+}
