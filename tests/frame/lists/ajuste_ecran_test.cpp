@@ -93,7 +93,7 @@ QMap<QString, Mesure> mesure(Form& f)
     return m;
 }
 
-class Ajuste : public ::testing::Test {
+class AjusteEcran : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -148,7 +148,7 @@ QString coin(grid::Grid* g)
 
 } // namespace
 
-TEST_F(Ajuste, WindowByTheScreenAndTheMainWindow)
+TEST_F(AjusteEcran, WindowByTheScreenAndTheMainWindow)
 {
     // A screen 9000 twips high keeps the design.
     FAJUSTE& f = charge(9000);
@@ -197,7 +197,7 @@ TEST_F(Ajuste, WindowByTheScreenAndTheMainWindow)
     EXPECT_TRUE(mesure(m) == design_);
 }
 
-TEST_F(Ajuste, FactorTwoScalesTheControlsByKind)
+TEST_F(AjusteEcran, FactorTwoScalesTheControlsByKind)
 {
     FAJUSTE& f = charge(14400); // main window 9000 high, the window 4500: r = 2
     ASSERT_EQ(f.Resultat, vbNormal);
@@ -261,7 +261,7 @@ TEST_F(Ajuste, FactorTwoScalesTheControlsByKind)
     EXPECT_EQ(m["Cmd_ADD"].font, 8);
 }
 
-TEST_F(Ajuste, GridColumnsFillTheNewWidthOrGrowByTheFactor)
+TEST_F(AjusteEcran, GridColumnsFillTheNewWidthOrGrowByTheFactor)
 {
     FAJUSTE& f = charge(14400);
     const double montre = 20 * 121.75;

@@ -17,7 +17,7 @@ using namespace forms;
 
 namespace {
 
-using Outils = ListsTest;
+using ListeOutils = ListsTest;
 
 // Runs a program; its standard output, or a null string when it could not.
 QString lance(const QString& programme, const QStringList& arguments, int* code)
@@ -65,7 +65,7 @@ print(json.dumps({"sheets": wb.sheetnames, "rows": rows}))
 
 } // namespace
 
-TEST_F(Outils, DeclinedExportWritesNothingAndKeepsTheRecord)
+TEST_F(ListeOutils, DeclinedExportWritesNothingAndKeepsTheRecord)
 {
     bound::Data* d = liste().DBD_TRAVAUX;
     ASSERT_TRUE(d->moveTo(3));
@@ -79,7 +79,7 @@ TEST_F(Outils, DeclinedExportWritesNothingAndKeepsTheRecord)
     EXPECT_EQ(liste().Tag(), QString()); // the export fixes no initial WHERE part
 }
 
-TEST_F(Outils, AcceptedExportWritesTheSheetInTheCurrentDirectory)
+TEST_F(ListeOutils, AcceptedExportWritesTheSheetInTheCurrentDirectory)
 {
     bound::Data* d = liste().DBD_TRAVAUX;
     ASSERT_TRUE(d->moveTo(4));
@@ -131,7 +131,7 @@ TEST_F(Outils, AcceptedExportWritesTheSheetInTheCurrentDirectory)
     EXPECT_GT(dates, 0);
 }
 
-TEST_F(Outils, ExportOfAnEmptyListAndAFileThatCannotBeWritten)
+TEST_F(ListeOutils, ExportOfAnEmptyListAndAFileThatCannotBeWritten)
 {
     bound::Data* d = liste().DBD_TVEH;
     d->setRecordSource(QStringLiteral("select * from TVEH where TVEH_IMMAT = 'AUCUNE'"));
@@ -153,7 +153,7 @@ TEST_F(Outils, ExportOfAnEmptyListAndAFileThatCannotBeWritten)
                                          QStringLiteral("   sous le nom :  dossier-absent/Véhicules.XLS"));
 }
 
-TEST_F(Outils, PrintingGoesToAPdfFileWhenNoPrinterIsInstalled)
+TEST_F(ListeOutils, PrintingGoesToAPdfFileWhenNoPrinterIsInstalled)
 {
     if (!QPrinterInfo::defaultPrinter().isNull())
         GTEST_SKIP() << "une imprimante est installée : l'impression irait sur papier";
@@ -193,7 +193,7 @@ TEST_F(Outils, PrintingGoesToAPdfFileWhenNoPrinterIsInstalled)
     EXPECT_TRUE(texte.contains(valeur(SqlTravaux).text()));
 }
 
-TEST_F(Outils, DialogsCentreOnTheMainWindow)
+TEST_F(ListeOutils, DialogsCentreOnTheMainWindow)
 {
     Zone_Top = 600;
     Zone_Hauteur = 8000;
@@ -211,7 +211,7 @@ TEST_F(Outils, DialogsCentreOnTheMainWindow)
     }
 }
 
-TEST_F(Outils, RightClickOpensSelectionOnAHeaderAndSearchAtTheClickOnACell)
+TEST_F(ListeOutils, RightClickOpensSelectionOnAHeaderAndSearchAtTheClickOnACell)
 {
     // A column header: the selection dialog on that column, at its usual place.
     ft::whenModalShows([&](Form& f) {
@@ -265,7 +265,7 @@ TEST_F(Outils, RightClickOpensSelectionOnAHeaderAndSearchAtTheClickOnACell)
     EXPECT_TRUE(boxes().empty());
 }
 
-TEST_F(Outils, MarkOfTheActiveColumn)
+TEST_F(ListeOutils, MarkOfTheActiveColumn)
 {
     auto italique = [&](int col) {
         vehicules()->setCol(col);

@@ -14,7 +14,7 @@ namespace {
 
 enum { ChampEntier = 0, DebutDeChamp = 1, NimporteOu = 2 };
 
-class Recherche : public ListsTest {
+class ListeRecherche : public ListsTest {
 protected:
     // The registrations of a statement, in order.
     static QStringList immats(const QString& sql)
@@ -39,11 +39,11 @@ protected:
     QString immatCourante() { return courant(liste().DBD_TVEH, QStringLiteral("TVEH_IMMAT")).text(); }
 };
 
-using Tri = ListsTest;
+using ListeTri = ListsTest;
 
 } // namespace
 
-TEST_F(Recherche, NextWalksThroughEveryMatchThenTellsTheEnd)
+TEST_F(ListeRecherche, NextWalksThroughEveryMatchThenTellsTheEnd)
 {
     const QStringList attendus = immats("select TVEH_IMMAT from TVEH where TVEH_MARQUE = 'Renault' order by TVEH_IMMAT");
     ASSERT_GE(attendus.size(), 3);
@@ -76,7 +76,7 @@ TEST_F(Recherche, NextWalksThroughEveryMatchThenTellsTheEnd)
     EXPECT_EQ(boxes().size(), 1u);
 }
 
-TEST_F(Recherche, TypingStartsOverAndChangingTheOptionGoesOn)
+TEST_F(ListeRecherche, TypingStartsOverAndChangingTheOptionGoesOn)
 {
     const QStringList renault = immats("select TVEH_IMMAT from TVEH where TVEH_MARQUE = 'Renault' order by TVEH_IMMAT");
     const QStringList peugeot = immats("select TVEH_IMMAT from TVEH where TVEH_MARQUE = 'Peugeot' order by TVEH_IMMAT");
@@ -105,7 +105,7 @@ TEST_F(Recherche, TypingStartsOverAndChangingTheOptionGoesOn)
     EXPECT_TRUE(boxes().empty());
 }
 
-TEST_F(Recherche, QuoteAndEmptyBox)
+TEST_F(ListeRecherche, QuoteAndEmptyBox)
 {
     cherche(vehicules(), liste().DBD_TVEH, 1, [&](FCHERCHE& s) {
         ft::click(s.Cmd_GoCherche); // empty: the focus goes back to the box
@@ -124,7 +124,7 @@ TEST_F(Recherche, QuoteAndEmptyBox)
     EXPECT_TRUE(boxes().empty());
 }
 
-TEST_F(Recherche, DatesAreCheckedAndRewrittenOnLeavingTheBox)
+TEST_F(ListeRecherche, DatesAreCheckedAndRewrittenOnLeavingTheBox)
 {
     const QDate date = valeur("select TVEH_DETAIL_DatVis from TVEH_DETAIL where TVEH_DETAIL_Period <> 0 "
                               "and TVEH_DETAIL_DatVis < #01/01/2029# order by TVEH_DETAIL_Immat desc")
@@ -148,7 +148,7 @@ TEST_F(Recherche, DatesAreCheckedAndRewrittenOnLeavingTheBox)
     });
 }
 
-TEST_F(Recherche, NumberColumnsSearchTheNumber)
+TEST_F(ListeRecherche, NumberColumnsSearchTheNumber)
 {
     const long periode = valeur("select TVEH_DETAIL_Period from TVEH_DETAIL where TVEH_DETAIL_Period <> 0 "
                                 "order by TVEH_DETAIL_Immat desc")
@@ -179,7 +179,7 @@ TEST_F(Recherche, NumberColumnsSearchTheNumber)
     }
 }
 
-TEST_F(Recherche, RefusedCriterionIsToldAndTheDialogStays)
+TEST_F(ListeRecherche, RefusedCriterionIsToldAndTheDialogStays)
 {
     cherche(vehicules(), liste().DBD_TVEH, 2, [&](FCHERCHE& s) {
         ft::type(s.CTX3_CHERCHE, QStringLiteral("Renault"));
@@ -221,7 +221,7 @@ void classe(grid::Grid* g, bound::Data* d, int col, bool decroissant, bool affin
 
 } // namespace
 
-TEST_F(Tri, AscendingDescendingAndRefined)
+TEST_F(ListeTri, AscendingDescendingAndRefined)
 {
     bound::Data* d = liste().DBD_TVEH;
     classe(vehicules(), d, 2, false, false);
@@ -247,7 +247,7 @@ TEST_F(Tri, AscendingDescendingAndRefined)
     EXPECT_EQ(Screen.MousePointer(), vbDefault);
 }
 
-TEST_F(Tri, WherePartStaysAndRefiningAListWithoutOrderGivesTheKeyAlone)
+TEST_F(ListeTri, WherePartStaysAndRefiningAListWithoutOrderGivesTheKeyAlone)
 {
     classe(travaux(), liste().DBD_TRAVAUX, 4, true, false);
     EXPECT_TRUE(liste().DBD_TRAVAUX->RecordSource().endsWith(
@@ -260,7 +260,7 @@ TEST_F(Tri, WherePartStaysAndRefiningAListWithoutOrderGivesTheKeyAlone)
     EXPECT_EQ(liste().DBD_TVEH->RecordSource(), QStringLiteral("SELECT * FROM TVEH Order by TVEH_MARQUE;"));
 }
 
-TEST_F(Tri, SameOrderIsNotRefreshedUnlessTheLetterCaseDiffers)
+TEST_F(ListeTri, SameOrderIsNotRefreshedUnlessTheLetterCaseDiffers)
 {
     // The list is ordered by TVEH_IMMAT: sorting it so again changes nothing.
     bound::Data* d = liste().DBD_TVEH;
@@ -280,7 +280,7 @@ TEST_F(Tri, SameOrderIsNotRefreshedUnlessTheLetterCaseDiffers)
     EXPECT_EQ(t->currentPosition(), 0);
 }
 
-TEST_F(Tri, RefusedStatementIsToldAndTheDialogCloses)
+TEST_F(ListeTri, RefusedStatementIsToldAndTheDialogCloses)
 {
     colonneActive(vehicules(), 2);
     ft::answerNext(vbOK);

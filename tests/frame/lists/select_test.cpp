@@ -12,7 +12,7 @@ namespace {
 
 enum { CommencantPar = 0, EgalA = 1, DifferentDe = 2, SuperieurA = 3, InferieurA = 4, Contient = 5 };
 
-class Selection : public ListsTest {
+class ListeSelection : public ListsTest {
 protected:
     // Types a value as the user does; letters the keyboard helper does not
     // know (accents) are put in the box.
@@ -67,7 +67,7 @@ const QString DepuisTravaux = QStringLiteral(
 
 } // namespace
 
-TEST_F(Selection, SecondSelectionJoinsWithAndAndTheOrderStays)
+TEST_F(ListeSelection, SecondSelectionJoinsWithAndAndTheOrderStays)
 {
     const long renault = compte("select * from TVEH where TVEH_MARQUE = 'Renault'");
     ASSERT_GT(renault, 2);
@@ -93,7 +93,7 @@ TEST_F(Selection, SecondSelectionJoinsWithAndAndTheOrderStays)
     EXPECT_TRUE(boxes().empty());
 }
 
-TEST_F(Selection, EmptyValueGivesEachListItsOwnInitialWherePart)
+TEST_F(ListeSelection, EmptyValueGivesEachListItsOwnInitialWherePart)
 {
     const long tous = compte("select * from TVEH");
     const long travauxTous = compte("select * from TVEH_DETAIL where TVEH_DETAIL_Period <> 0");
@@ -125,7 +125,7 @@ TEST_F(Selection, EmptyValueGivesEachListItsOwnInitialWherePart)
     EXPECT_EQ(liste().Tag(), QStringLiteral("***"));
 }
 
-TEST_F(Selection, WindowWithOneListKeepsItsConditionInItsTag)
+TEST_F(ListeSelection, WindowWithOneListKeepsItsConditionInItsTag)
 {
     // The works list acts first: its condition is the window's Tag.
     selectionneTravaux(3, EgalA, QStringLiteral("VID"));
@@ -143,7 +143,7 @@ TEST_F(Selection, WindowWithOneListKeepsItsConditionInItsTag)
     EXPECT_EQ(liste().Tag(), QStringLiteral("***"));
 }
 
-TEST_F(Selection, StartingWithIsAPrefixTestOnEditColumnsOnly)
+TEST_F(ListeSelection, StartingWithIsAPrefixTestOnEditColumnsOnly)
 {
     const QString code = valeur("select TVEH_CODCLI from TVEH where TVEH_CODCLI is not null order by TVEH_IMMAT").text();
     const QString immat = valeur("select TVEH_IMMAT from TVEH order by TVEH_IMMAT").text();
@@ -172,7 +172,7 @@ TEST_F(Selection, StartingWithIsAPrefixTestOnEditColumnsOnly)
     EXPECT_EQ(session().lastBox().prompt, QStringLiteral("Sélection vide.")); // "Ren" is no make
 }
 
-TEST_F(Selection, DatesAreWrittenMonthFirstWithTwoDigitYears)
+TEST_F(ListeSelection, DatesAreWrittenMonthFirstWithTwoDigitYears)
 {
     const QDate date = valeur("select TVEH_DETAIL_DatVis from TVEH_DETAIL where TVEH_DETAIL_DatVis is not null "
                               "and TVEH_DETAIL_Period <> 0 and TVEH_DETAIL_DatVis < #01/01/2029# order by TVEH_DETAIL_DatVis desc")
@@ -193,7 +193,7 @@ TEST_F(Selection, DatesAreWrittenMonthFirstWithTwoDigitYears)
     EXPECT_EQ(rt::Left(travaux()->GetText(4, 1), 10), date.toString(QStringLiteral("dd/MM/yyyy")));
 }
 
-TEST_F(Selection, RefusedValueKeepsTheDialogOpenForACorrectedOne)
+TEST_F(ListeSelection, RefusedValueKeepsTheDialogOpenForACorrectedOne)
 {
     const QString avant = sourceTravaux();
     const QString dateAttendue = QStringLiteral("SELECTION ERR. 13 Saisie d'une date attendue ");
@@ -254,7 +254,7 @@ TEST_F(Selection, RefusedValueKeepsTheDialogOpenForACorrectedOne)
     }
 }
 
-TEST_F(Selection, EmptyDatesWithTheWordsNullAndVide)
+TEST_F(ListeSelection, EmptyDatesWithTheWordsNullAndVide)
 {
     const long sansDate = compte(QStringLiteral("select *") + DepuisTravaux + " and TVEH_DETAIL_DatVis Is Null");
     const long avecDate = compte(QStringLiteral("select *") + DepuisTravaux + " and TVEH_DETAIL_DatVis Is Not Null");
@@ -282,7 +282,7 @@ TEST_F(Selection, EmptyDatesWithTheWordsNullAndVide)
     EXPECT_EQ(travaux()->MaxRows(), avecDate);
 }
 
-TEST_F(Selection, NumbersAreWrittenWithADecimalPoint)
+TEST_F(ListeSelection, NumbersAreWrittenWithADecimalPoint)
 {
     // A float column: the regional comma, the statement's point.
     travaux()->setCol(5);
@@ -295,7 +295,7 @@ TEST_F(Selection, NumbersAreWrittenWithADecimalPoint)
     EXPECT_TRUE(boxes().empty());
 }
 
-TEST_F(Selection, CheckBoxWords)
+TEST_F(ListeSelection, CheckBoxWords)
 {
     const long coches = compte("select * from TVEH where TVEH_EDIT");
     const long tous = compte("select * from TVEH");
@@ -316,7 +316,7 @@ TEST_F(Selection, CheckBoxWords)
     EXPECT_EQ(vehicules()->MaxRows(), tous - coches);
 }
 
-TEST_F(Selection, ContainsIsRefusedOnDateNumberAndCheckBoxColumns)
+TEST_F(ListeSelection, ContainsIsRefusedOnDateNumberAndCheckBoxColumns)
 {
     struct Cas {
         grid::Grid* g;
@@ -334,7 +334,7 @@ TEST_F(Selection, ContainsIsRefusedOnDateNumberAndCheckBoxColumns)
     }
 }
 
-TEST_F(Selection, ValueWithAQuoteStaysALiteral)
+TEST_F(ListeSelection, ValueWithAQuoteStaysALiteral)
 {
     selectionneVehicules(1, Contient, QStringLiteral("'ÉCL"));
     EXPECT_EQ(rt::Trim(Sql_Where), QStringLiteral("InStr(1, TVEH_IMMAT, '''ÉCL') <> 0"));
@@ -348,7 +348,7 @@ TEST_F(Selection, ValueWithAQuoteStaysALiteral)
     EXPECT_TRUE(boxes().empty());
 }
 
-TEST_F(Selection, EmptySelectionIsToldAndAnEmptyValueBringsTheRowsBack)
+TEST_F(ListeSelection, EmptySelectionIsToldAndAnEmptyValueBringsTheRowsBack)
 {
     ft::answerNext(vbOK);
     selectionneVehicules(2, EgalA, QStringLiteral("Bugatti"));
@@ -362,7 +362,7 @@ TEST_F(Selection, EmptySelectionIsToldAndAnEmptyValueBringsTheRowsBack)
     EXPECT_EQ(vehicules()->MaxRows(), compte("select * from TVEH"));
 }
 
-TEST_F(Selection, EnterGoesToTheButtonAndEscapeCloses)
+TEST_F(ListeSelection, EnterGoesToTheButtonAndEscapeCloses)
 {
     const QString avant = sourceVehicules();
     colonneActive(vehicules(), 2);
@@ -388,7 +388,7 @@ TEST_F(Selection, EnterGoesToTheButtonAndEscapeCloses)
     EXPECT_EQ(Data_Liste, nullptr);
 }
 
-TEST_F(Selection, RefusedStatementIsToldAndTheDialogCloses)
+TEST_F(ListeSelection, RefusedStatementIsToldAndTheDialogCloses)
 {
     colonneActive(vehicules(), 2);
     ft::answerNext(vbOK);
@@ -406,7 +406,7 @@ TEST_F(Selection, RefusedStatementIsToldAndTheDialogCloses)
     EXPECT_EQ(Screen.MousePointer(), vbDefault);
 }
 
-TEST_F(Selection, ColumnWithoutFieldIsRefusedWithABeep)
+TEST_F(ListeSelection, ColumnWithoutFieldIsRefusedWithABeep)
 {
     colonneActive(vehicules(), 5);
     ft::answerNext(vbOK);
