@@ -107,7 +107,9 @@ Condition_Selection Construit_Condition(const QString& F, int Type_Colonne, int 
         }
         const rt::Variant d = rt::CDate(rt::Variant(v)); // 13 when it is no date
         c.issue = Condition_Selection::Ajout;
-        c.Texte = QStringLiteral(" %1%2 #%3# ").arg(F, op, rt::Format(d, QStringLiteral("mm/dd/yy")));
+        // Month first, with the year in four digits: a two-digit year would
+        // be read back in 1930-2029 and select the wrong century.
+        c.Texte = QStringLiteral(" %1%2 #%3# ").arg(F, op, rt::Format(d, QStringLiteral("mm/dd/yyyy")));
         return c;
     }
     case 10: { // check box

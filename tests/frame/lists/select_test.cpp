@@ -172,14 +172,14 @@ TEST_F(ListeSelection, StartingWithIsAPrefixTestOnEditColumnsOnly)
     EXPECT_EQ(session().lastBox().prompt, QStringLiteral("Sélection vide.")); // "Ren" is no make
 }
 
-TEST_F(ListeSelection, DatesAreWrittenMonthFirstWithTwoDigitYears)
+TEST_F(ListeSelection, DatesAreWrittenMonthFirstWithFourDigitYears)
 {
     const QDate date = valeur("select TVEH_DETAIL_DatVis from TVEH_DETAIL where TVEH_DETAIL_DatVis is not null "
                               "and TVEH_DETAIL_Period <> 0 and TVEH_DETAIL_DatVis < #01/01/2029# order by TVEH_DETAIL_DatVis desc")
                            .toDate();
     ASSERT_TRUE(date.isValid());
     selectionneTravaux(4, SuperieurA, date.addDays(-40).toString(QStringLiteral("dd/MM/yyyy")));
-    const QString litteral = date.addDays(-40).toString(QStringLiteral("MM/dd/yy"));
+    const QString litteral = date.addDays(-40).toString(QStringLiteral("MM/dd/yyyy"));
     EXPECT_EQ(rt::Trim(Sql_Where), QStringLiteral("%1 and  TVEH_DETAIL_DatVis> #%2#").arg(WhereTravaux, litteral));
     EXPECT_EQ(travaux()->MaxRows(), compte(QStringLiteral("select *") + DepuisTravaux +
                                            QStringLiteral(" and TVEH_DETAIL_DatVis > #%1#")
@@ -188,8 +188,12 @@ TEST_F(ListeSelection, DatesAreWrittenMonthFirstWithTwoDigitYears)
 
     // "Commençant par " on a date column is an equality.
     selectionneTravaux(4, CommencantPar, date.toString(QStringLiteral("d/M/yy")));
-    EXPECT_TRUE(rt::Trim(Sql_Where).endsWith(QStringLiteral("TVEH_DETAIL_DatVis= #%1#").arg(date.toString(QStringLiteral("MM/dd/yy")))))
+    EXPECT_TRUE(rt::Trim(Sql_Where).endsWith(QStringLiteral("TVEH_DETAIL_DatVis= #%1#").arg(date.toString(QStringLiteral("MM/dd/yyyy")))))
         << Sql_Where.toStdString();
+
+    // Dates outside 1930-2029 keep their century (the abandoned-reminder mark).
+    EXPECT_EQ(Construit_Condition(QStringLiteral("F"), 0, SuperieurA, QStringLiteral("31/12/2099")).Texte,
+              QStringLiteral(" F> #12/31/2099# "));
     EXPECT_EQ(rt::Left(travaux()->GetText(4, 1), 10), date.toString(QStringLiteral("dd/MM/yyyy")));
 }
 
@@ -207,9 +211,9 @@ TEST_F(ListeSelection, RefusedValueKeepsTheDialogOpenForACorrectedOne)
         QString condition;    // as written into the statement
         QString verification; // the same rows, for the check
     } cas[] = {
-        {4, grid::CellTypeDate, "hier", dateAttendue, "01/03/2021", "TVEH_DETAIL_DatVis> #03/01/21#",
+        {4, grid::CellTypeDate, "hier", dateAttendue, "01/03/2021", "TVEH_DETAIL_DatVis> #03/01/2021#",
          "TVEH_DETAIL_DatVis > #03/01/2021#"},
-        {4, grid::CellTypeDate, "31/02/2021", dateAttendue, "28/02/2021", "TVEH_DETAIL_DatVis> #02/28/21#",
+        {4, grid::CellTypeDate, "31/02/2021", dateAttendue, "28/02/2021", "TVEH_DETAIL_DatVis> #02/28/2021#",
          "TVEH_DETAIL_DatVis > #02/28/2021#"},
         {5, grid::CellTypeInteger, "six", nombreAttendu, "6", "TVEH_DETAIL_Period>6", "TVEH_DETAIL_Period > 6"},
         {5, grid::CellTypeFloat, "6,5x", nombreAttendu, "6,5", "TVEH_DETAIL_Period>6.5", "TVEH_DETAIL_Period > 6.5"},
