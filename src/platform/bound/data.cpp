@@ -183,41 +183,6 @@ void DataClient::dataAttach(Data& d)
     d.addClient(this);
 }
 
-rt::Variant fieldValueFromText(const QString& text, int fieldType)
-{
-    using namespace dao;
-    if (text.trimmed().isEmpty())
-        return rt::Variant::Null();
-    switch (fieldType) {
-    case dbBoolean:
-        return rt::Variant(rt::CBool(rt::Variant(text)));
-    case dbDate: {
-        auto d = rt::parseDate(text);
-        if (!d)
-            rt::Raise(rt::ErrTypeMismatch);
-        return rt::Variant::fromDateSerial(*d);
-    }
-    case dbByte:
-    case dbInteger:
-    case dbLong: {
-        auto n = rt::parseNumber(text);
-        if (!n)
-            rt::Raise(rt::ErrTypeMismatch);
-        return rt::Variant(int64_t(rt::roundHalfEven(*n)));
-    }
-    case dbCurrency:
-    case dbSingle:
-    case dbDouble: {
-        auto n = rt::parseNumber(text);
-        if (!n)
-            rt::Raise(rt::ErrTypeMismatch);
-        return rt::Variant(*n);
-    }
-    default:
-        return rt::Variant(text);
-    }
-}
-
 // ---------------------------------------------------------------------------
 
 Data::Data()
@@ -473,11 +438,16 @@ void Data::setRecordset(const dao::RecordsetPtr& rs)
 void Data::notifyReloaded()
 {
     attachNamedClients();
+    showRecord(&DataClient::dataReloaded);
+}
+
+void Data::showRecord(void (DataClient::*notice)(Data&))
+{
     {
         Busy b(busy_);
         const auto clients = clients_;
         for (DataClient* c : clients)
-            c->dataReloaded(*this);
+            (c->*notice)(*this);
         for (DataClient* c : clients)
             c->dataChangesDone(*this);
         showFields();
@@ -501,16 +471,9 @@ void Data::changesDone()
         c->dataChangesDone(*this);
 }
 
-void Data::writeChanges(bool fromEvent, int action)
+bool Data::saveRecord()
 {
-    if (!rs_)
-        return;
-    const bool pending = hasPendingChanges();
     const int mode = rs_->EditMode();
-    if (!pending && mode == dao::dbEditNone)
-        return;
-    if (!pending && mode == dao::dbEditAdd && fromEvent)
-        return; // an untouched new record is dropped by the move
     const bool added = mode == dao::dbEditAdd;
     if (mode == dao::dbEditNone)
         rs_->Edit();
@@ -522,11 +485,32 @@ void Data::writeChanges(bool fromEvent, int action)
             rt::ResumeNext([&] { rs_->CancelUpdate(); });
         throw;
     }
-    Q_UNUSED(action);
+    return added;
+}
+
+void Data::recordWritten(bool added, bool showAdded)
+{
     changesDone();
     const auto clients = clients_;
     for (DataClient* c : clients)
         c->dataRecordWritten(*this, added);
+    if (added && showAdded) {
+        for (DataClient* c : clients)
+            c->dataMoved(*this);
+        showFields();
+    }
+}
+
+void Data::writeChanges()
+{
+    if (!rs_)
+        return;
+    // Nothing to write without changes, unless the program began an edit;
+    // an untouched new record is dropped by the move.
+    if (!hasPendingChanges() && rs_->EditMode() != dao::dbEditInProgress)
+        return;
+    // The move that follows shows the record it reaches.
+    recordWritten(saveRecord(), false);
 }
 
 bool Data::beforeLeave(int action)
@@ -544,7 +528,7 @@ bool Data::beforeLeave(int action)
     if (action == vbDataActionDelete)
         return true;
     if (save)
-        writeChanges(true, action);
+        writeChanges();
     else if (hasPendingChanges())
         changesDone();
     return true;
@@ -554,17 +538,7 @@ void Data::afterMove()
 {
     if (busy_)
         return;
-    {
-        Busy b(busy_);
-        const auto clients = clients_;
-        for (DataClient* c : clients)
-            c->dataMoved(*this);
-        for (DataClient* c : clients)
-            c->dataChangesDone(*this);
-        showFields();
-    }
-    if (Reposition)
-        Reposition();
+    showRecord(&DataClient::dataMoved);
 }
 
 void Data::beforeUpdate()
@@ -577,15 +551,7 @@ void Data::beforeUpdate()
 void Data::afterUpdate(bool added)
 {
     Busy b(busy_);
-    changesDone();
-    const auto clients = clients_;
-    for (DataClient* c : clients)
-        c->dataRecordWritten(*this, added);
-    if (added) {
-        for (DataClient* c : clients)
-            c->dataMoved(*this);
-        showFields();
-    }
+    recordWritten(added, true);
 }
 
 void Data::afterDelete()
@@ -601,12 +567,7 @@ void Data::afterCancel()
 {
     if (busy_)
         return;
-    Busy b(busy_);
-    const auto clients = clients_;
-    for (DataClient* c : clients)
-        c->dataMoved(*this);
-    showFields();
-    changesDone();
+    UpdateControls();
 }
 
 void Data::afterRequery()
@@ -619,29 +580,9 @@ void Data::UpdateRecord()
     if (!rs_)
         rt::Raise(rt::ErrObjectNotSet);
     Busy b(busy_);
-    const int mode = rs_->EditMode();
-    if (mode == dao::dbEditNone && !hasPendingChanges())
+    if (rs_->EditMode() == dao::dbEditNone && !hasPendingChanges())
         return;
-    const bool added = mode == dao::dbEditAdd;
-    if (mode == dao::dbEditNone)
-        rs_->Edit();
-    try {
-        writeAll(*rs_);
-        rs_->Update();
-    } catch (...) {
-        if (!added && rs_->EditMode() == dao::dbEditInProgress)
-            rt::ResumeNext([&] { rs_->CancelUpdate(); });
-        throw;
-    }
-    changesDone();
-    const auto clients = clients_;
-    for (DataClient* c : clients)
-        c->dataRecordWritten(*this, added);
-    if (added) {
-        for (DataClient* c : clients)
-            c->dataMoved(*this);
-        showFields();
-    }
+    recordWritten(saveRecord(), true);
 }
 
 void Data::UpdateControls()

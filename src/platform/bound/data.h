@@ -19,6 +19,7 @@
 // whose DataSource names the data control and whose DataField names a field
 // (or those given to bindControl()), and the clients (the grid) that name it
 // as their DataSource or were added with addClient().
+#include "platform/bound/field_value.h"
 #include "platform/dao/dao.h"
 #include "platform/forms/control.h"
 
@@ -72,11 +73,6 @@ public:
     // The data control found this client by its DataSource name.
     virtual void dataAttach(Data& d);
 };
-
-// The value to write into a field of type `fieldType` (dao DataTypeEnum)
-// for a text typed in a bound control: empty text gives Null; dates and
-// numbers are read with the regional settings (13 when they do not read).
-rt::Variant fieldValueFromText(const QString& text, int fieldType);
 
 class Data : public QObject, public forms::Control {
     Q_OBJECT
@@ -179,7 +175,20 @@ public:
 
 private:
     void notifyReloaded();
-    void writeChanges(bool fromEvent, int action);
+    // Every client is told (`notice`: dataReloaded or dataMoved) and drops
+    // its pending changes, the bound controls show the current record;
+    // then Reposition.
+    void showRecord(void (DataClient::*notice)(Data&));
+    // Before a move: the pending changes saved, unless there are none.
+    void writeChanges();
+    // Writes the changes of the bound controls and clients into the current
+    // record (Edit first when no edit is under way) and updates it; when
+    // that fails, the edit of an existing record is cancelled. True when
+    // the record was a new one.
+    bool saveRecord();
+    // After the current record was written: no changes pending, the clients
+    // told; with `showAdded`, a new record (which stays current) is shown.
+    void recordWritten(bool added, bool showAdded);
     void writeAll(dao::Recordset& rs);
     void changesDone();
     void showFields();

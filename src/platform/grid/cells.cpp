@@ -1,8 +1,8 @@
 #include "platform/grid/cells.h"
 
+#include "platform/bound/field_value.h"
 #include "platform/dao/dao.h"
 #include "platform/runtime/convert.h"
-#include "platform/runtime/errors.h"
 #include "platform/runtime/regional.h"
 #include "platform/runtime/strings.h"
 
@@ -157,41 +157,16 @@ std::optional<QString> acceptTyped(const CellFormat& f, const QString& typed)
 
 rt::Variant fieldValue(const CellFormat& f, const QString& text, int fieldType)
 {
-    using namespace dao;
-    if (fieldType == dbBoolean) {
-        if (f.cellType == CellTypeCheckBox)
-            return rt::Variant(isTicked(text));
-        if (text.trimmed().isEmpty())
-            return rt::Variant::Null();
-        return rt::Variant(rt::CBool(rt::Variant(text)));
-    }
-    if (text.trimmed().isEmpty())
-        return rt::Variant::Null();
-    switch (fieldType) {
-    case dbDate: {
-        auto d = rt::parseDate(text);
-        if (!d)
-            rt::Raise(rt::ErrTypeMismatch);
-        return rt::Variant::fromDateSerial(*d);
-    }
-    case dbByte:
-    case dbInteger:
-    case dbLong:
-    case dbCurrency:
-    case dbSingle:
-    case dbDouble: {
-        auto n = rt::parseNumber(text);
-        if (!n)
-            rt::Raise(rt::ErrTypeMismatch);
-        if (fieldType == dbByte || fieldType == dbInteger || fieldType == dbLong)
-            return rt::Variant(int64_t(rt::roundHalfEven(*n)));
-        return rt::Variant(*n);
-    }
-    default:
-        if (f.cellType == CellTypeCheckBox)
-            return rt::Variant(isTicked(text) ? QStringLiteral("1") : QStringLiteral("0"));
-        return rt::Variant(text);
-    }
+    if (f.cellType != CellTypeCheckBox)
+        return bound::fieldValueFromText(text, fieldType);
+    // A check box gives its state: a Boolean (also when empty) to a Yes/No
+    // field, "1" or "0" to a field that takes the text as it is.
+    if (fieldType == dao::dbBoolean)
+        return rt::Variant(isTicked(text));
+    const rt::Variant v = bound::fieldValueFromText(text, fieldType);
+    if (v.isString())
+        return rt::Variant(isTicked(text) ? QStringLiteral("1") : QStringLiteral("0"));
+    return v;
 }
 
 QColor colorFromOle(long ole)
