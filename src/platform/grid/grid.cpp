@@ -28,14 +28,34 @@ constexpr double kDefaultColWidth = 9.0;
 // Twips per grid width unit.
 constexpr double kTwipsPerUnit = 121.75;
 
-QDate parseLimitDate(const QString& s)
+// A date limit given as a date or as "yyyymmdd"; 5 when it is neither.
+QDate limitDate(const QString& s)
 {
     const QString t = s.trimmed();
+    QDate date;
     if (t.size() == 8 && std::all_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); }))
-        return QDate(t.left(4).toInt(), t.mid(4, 2).toInt(), t.mid(6, 2).toInt());
-    if (auto d = rt::parseDate(t))
-        return rt::fromSerial(*d).date();
-    return QDate();
+        date = QDate(t.left(4).toInt(), t.mid(4, 2).toInt(), t.mid(6, 2).toInt());
+    else if (auto d = rt::parseDate(t))
+        date = rt::fromSerial(*d).date();
+    if (!date.isValid())
+        rt::Raise(rt::ErrInvalidCall);
+    return date;
+}
+
+QString limitDateText(const std::optional<QDate>& date)
+{
+    return date ? rt::Format(rt::Variant::fromDate(*date), rt::regional().shortDate) : QString();
+}
+
+// A colour set while the form's design is applied is the whole grid's.
+void assignColor(GridPrivate& d, std::optional<long> Style::*m, int32_t c)
+{
+    std::optional<KeepAddress> wholeGrid;
+    if (d.inDesign()) {
+        wholeGrid.emplace(&d);
+        d.row = d.col = -1;
+    }
+    d.assign(m, long(c));
 }
 
 } // namespace
@@ -978,32 +998,14 @@ int32_t Grid::BackColor() const
         return forms::Control::BackColor();
     return int32_t(d->lookup(&Style::back, d->col, d->row).value_or(0xFFFFFF));
 }
-void Grid::setBackColor(int32_t c)
-{
-    if (d->inDesign()) {
-        KeepAddress keep(d.get());
-        d->row = d->col = -1;
-        d->assign(&Style::back, long(c));
-        return;
-    }
-    d->assign(&Style::back, long(c));
-}
+void Grid::setBackColor(int32_t c) { assignColor(*d, &Style::back, c); }
 int32_t Grid::ForeColor() const
 {
     if (d->inDesign())
         return forms::Control::ForeColor();
     return int32_t(d->lookup(&Style::fore, d->col, d->row).value_or(0));
 }
-void Grid::setForeColor(int32_t c)
-{
-    if (d->inDesign()) {
-        KeepAddress keep(d.get());
-        d->row = d->col = -1;
-        d->assign(&Style::fore, long(c));
-        return;
-    }
-    d->assign(&Style::fore, long(c));
-}
+void Grid::setForeColor(int32_t c) { assignColor(*d, &Style::fore, c); }
 bool Grid::FontBold() const
 {
     return d->lookup(&Style::bold, d->col, d->row).value_or(forms::Control::FontBold());
@@ -1067,30 +1069,10 @@ long Grid::TypeIntegerMin() const { return long(d->lookup(&Style::minimum, d->co
 void Grid::setTypeIntegerMin(long v) { d->assign(&Style::minimum, double(v)); }
 long Grid::TypeIntegerMax() const { return long(d->lookup(&Style::maximum, d->col, d->row).value_or(2147483647.0)); }
 void Grid::setTypeIntegerMax(long v) { d->assign(&Style::maximum, double(v)); }
-QString Grid::TypeDateMin() const
-{
-    auto v = d->lookup(&Style::dateMin, d->col, d->row);
-    return v ? rt::Format(rt::Variant::fromDate(*v), rt::regional().shortDate) : QString();
-}
-void Grid::setTypeDateMin(const QString& date)
-{
-    const QDate dt = parseLimitDate(date);
-    if (!dt.isValid())
-        rt::Raise(rt::ErrInvalidCall);
-    d->assign(&Style::dateMin, dt);
-}
-QString Grid::TypeDateMax() const
-{
-    auto v = d->lookup(&Style::dateMax, d->col, d->row);
-    return v ? rt::Format(rt::Variant::fromDate(*v), rt::regional().shortDate) : QString();
-}
-void Grid::setTypeDateMax(const QString& date)
-{
-    const QDate dt = parseLimitDate(date);
-    if (!dt.isValid())
-        rt::Raise(rt::ErrInvalidCall);
-    d->assign(&Style::dateMax, dt);
-}
+QString Grid::TypeDateMin() const { return limitDateText(d->lookup(&Style::dateMin, d->col, d->row)); }
+void Grid::setTypeDateMin(const QString& date) { d->assign(&Style::dateMin, limitDate(date)); }
+QString Grid::TypeDateMax() const { return limitDateText(d->lookup(&Style::dateMax, d->col, d->row)); }
+void Grid::setTypeDateMax(const QString& date) { d->assign(&Style::dateMax, limitDate(date)); }
 QString Grid::TypeComboBoxList() const { return d->lookup(&Style::comboList, d->col, d->row).value_or(QString()); }
 void Grid::setTypeComboBoxList(const QString& items) { d->assign(&Style::comboList, items); }
 bool Grid::TypeComboBoxEditable() const { return d->lookup(&Style::comboEditable, d->col, d->row).value_or(false); }

@@ -348,12 +348,8 @@ void GridPrivate::followRecord()
         return;
     // Values of the record may have changed (a cancelled edit, an update).
     auto it = rows.find(r);
-    if (it != rows.end() && it->second.loaded && !it->second.pinned) {
-        rows.erase(it);
-        if (model)
-            for (int c = 1; c <= maxCols; ++c)
-                model->cellChanged(c, r);
-    }
+    if (it != rows.end() && it->second.loaded && !it->second.pinned)
+        forgetRow(it);
     if (r == activeRow)
         return;
     activeRow = r;
@@ -367,6 +363,14 @@ void GridPrivate::followRecord()
     }
 }
 
+void GridPrivate::forgetRow(std::unordered_map<int, RowData>::iterator it)
+{
+    const int r = it->first;
+    rows.erase(it);
+    if (model)
+        model->rowChanged(r);
+}
+
 void GridPrivate::afterRecordWritten(bool added)
 {
     dao::Recordset* rs = data ? data->rawRecordset() : nullptr;
@@ -376,11 +380,8 @@ void GridPrivate::afterRecordWritten(bool added)
         const long pos = data->currentPosition();
         const int r = rowOfRecord(pos);
         auto it = rows.find(r);
-        if (r >= 1 && it != rows.end() && it->second.loaded && !it->second.anyChanged()) {
-            rows.erase(it);
-            for (int c = 1; c <= maxCols; ++c)
-                model->cellChanged(c, r);
-        }
+        if (r >= 1 && it != rows.end() && it->second.loaded && !it->second.anyChanged())
+            forgetRow(it);
         return;
     }
     // A record added through the data control: a row at the end shows it.
@@ -396,7 +397,11 @@ void GridPrivate::afterRecordWritten(bool added)
     if (pos < 0 || rowOfRecord(pos) >= 1)
         return;
     resizeRows(maxRows + 1);
-    const int r = maxRows;
+    showNewRecord(maxRows, pos);
+}
+
+void GridPrivate::showNewRecord(int r, long pos)
+{
     if (rowMap.empty() && r == boundRows + 1 && pos == boundRows) {
         ++boundRows;
     } else {
@@ -451,13 +456,7 @@ void GridPrivate::saveBound(int onlyRow)
                 rs->Update();
                 if (pos < 0) {
                     rs->setBookmark(rs->LastModified());
-                    const long np = rs->AbsolutePosition();
-                    if (rowMap.empty() && r == boundRows + 1 && np == boundRows) {
-                        ++boundRows;
-                    } else {
-                        materializeRowMap();
-                        rowMap[r] = np;
-                    }
+                    showNewRecord(r, rs->AbsolutePosition());
                 }
             }
             std::fill(rows[r].changed.begin(), rows[r].changed.end(), 0);

@@ -217,6 +217,11 @@ struct GridPrivate {
     void followRecord();
     void saveBound(int onlyRow = -1);
     void afterRecordWritten(bool added);
+    // Lets go of a bound row read before, so that its record is read again
+    // when the row is shown or read.
+    void forgetRow(std::unordered_map<int, RowData>::iterator it);
+    // Row `r` (a new last row) shows the record at position `pos`.
+    void showNewRecord(int r, long pos);
 };
 
 class GridModel : public QAbstractTableModel {

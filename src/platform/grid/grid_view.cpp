@@ -203,6 +203,12 @@ void GridModel::cellChanged(int col, int row)
     emit dataChanged(i, i);
 }
 
+void GridModel::rowChanged(int row)
+{
+    for (int c = 1; c <= d->maxCols; ++c)
+        cellChanged(c, row);
+}
+
 void GridModel::headersChanged()
 {
     emit headerDataChanged(Qt::Horizontal, 0, std::max(0, d->maxCols - 1));
@@ -742,6 +748,15 @@ void sendMouse(QWidget* w, QEvent::Type type, const QPoint& pos, Qt::MouseButton
     QApplication::sendEvent(w, &ev);
 }
 
+// A press (or a double click) of the left button at the centre of a cell,
+// then its release.
+void pressCell(QTableView* view, const QModelIndex& idx, QEvent::Type press)
+{
+    const QPoint p = view->visualRect(idx).center();
+    sendMouse(view->viewport(), press, p, Qt::LeftButton);
+    sendMouse(view->viewport(), QEvent::MouseButtonRelease, p, Qt::LeftButton);
+}
+
 } // namespace
 
 void Grid::clickCell(int col, int row)
@@ -759,9 +774,7 @@ void Grid::clickCell(int col, int row)
     if (!idx.isValid())
         return;
     d->view->scrollTo(idx);
-    const QPoint p = d->view->visualRect(idx).center();
-    sendMouse(d->view->viewport(), QEvent::MouseButtonPress, p, Qt::LeftButton);
-    sendMouse(d->view->viewport(), QEvent::MouseButtonRelease, p, Qt::LeftButton);
+    pressCell(d->view, idx, QEvent::MouseButtonPress);
 }
 
 void Grid::doubleClickCell(int col, int row)
@@ -774,9 +787,7 @@ void Grid::doubleClickCell(int col, int row)
     if (!idx.isValid())
         return;
     clickCell(col, row);
-    const QPoint p = d->view->visualRect(idx).center();
-    sendMouse(d->view->viewport(), QEvent::MouseButtonDblClick, p, Qt::LeftButton);
-    sendMouse(d->view->viewport(), QEvent::MouseButtonRelease, p, Qt::LeftButton);
+    pressCell(d->view, idx, QEvent::MouseButtonDblClick);
 }
 
 void Grid::rightClickCell(int col, int row)
