@@ -37,6 +37,9 @@ std::map<std::type_index, std::unique_ptr<Form>>& instances()
 }
 Form* g_active = nullptr;
 int g_showing = 0;
+// Focus events that reached a form, counted so that Form::focusControl can
+// tell whether Qt delivered any.
+unsigned g_focusEvents = 0;
 
 bool eq(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
@@ -1387,6 +1390,7 @@ Control* Form::ActiveControl() const
 
 void Form::controlFocusIn(Control* c, Qt::FocusReason reason)
 {
+    ++g_focusEvents;
     if (!st_ || st_->focused == c)
         return;
     Control* old = st_->focused;
@@ -1400,6 +1404,7 @@ void Form::controlFocusIn(Control* c, Qt::FocusReason reason)
 
 void Form::controlFocusOut(Control* c, Qt::FocusReason reason)
 {
+    ++g_focusEvents;
     if (!st_ || st_->focused != c)
         return;
     if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
@@ -1424,10 +1429,13 @@ void Form::focusControl(Control* c)
         ZOrder(0);
         detail::setActiveForm(this);
     }
+    const unsigned seen = g_focusEvents;
     w->setFocus(Qt::OtherFocusReason);
-    // On a window that is not active the focus events come only when it
-    // becomes active: the control's own events run now.
-    if (QApplication::focusWidget() != w && st_ && st_->focused != c)
+    // On a window that is not active Qt sends no focus event (they come when
+    // it becomes active): the control's own events run now. When Qt sent
+    // them, the focus may have moved on already (a LostFocus handler that
+    // takes it back): nothing more runs.
+    if (g_focusEvents == seen && QApplication::focusWidget() != w && st_ && st_->focused != c)
         controlFocusIn(c, Qt::OtherFocusReason);
 }
 

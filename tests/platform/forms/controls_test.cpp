@@ -426,3 +426,39 @@ TEST(Controls, MultiLineBoxKeepsTheLineEndsItWasGiven)
     EXPECT_EQ(box->Text(), text + QStringLiteral("Suite\r\n"));
     EXPECT_EQ(box->textEdit()->blockCount(), 5); // four lines and the empty one after the last line end
 }
+
+TEST(Controls, SetFocusInLostFocusTakesTheFocusBackWithoutASecondLostFocus)
+{
+    // An entry field that refuses its value: a message, and the focus back.
+    ft::GTestSession session;
+    Child& child = instance<Child>();
+    child.Show();
+    TextBox* a = child.CTX_A;
+    a->LostFocus = [&] {
+        child.events << QStringLiteral("CTX_A.Lost");
+        MsgBox(QStringLiteral("Valeur incorrecte"), vbExclamation);
+        a->SetFocus();
+    };
+    struct Case {
+        const char* how;
+        std::function<void()> leave;
+    } cases[] = {
+        {"focus", [&] { ft::focus(child.CTX_B); }},
+        {"click", [&] { ft::click(child.CHK_ACTIF); }},
+        {"Tab", [&] { ft::pressKey(a, vbKeyTab); }},
+        {"SetFocus", [&] { child.CTX_C->SetFocus(); }},
+    };
+    for (const Case& c : cases) {
+        ft::focus(a);
+        child.events.clear();
+        const size_t before = session.boxes().size();
+        ft::answerNext(vbOK);
+        c.leave();
+        ft::processEvents();
+        EXPECT_EQ(session.boxes().size(), before + 1) << c.how;
+        EXPECT_EQ(child.events.count(QStringLiteral("CTX_A.Lost")), 1) << c.how << ": " << child.events.join(' ').toStdString();
+        EXPECT_EQ(child.ActiveControl(), a) << c.how;
+        EXPECT_EQ(Screen.ActiveControl(), a) << c.how;
+        EXPECT_TRUE(a->focusWidget()->hasFocus()) << c.how;
+    }
+}
