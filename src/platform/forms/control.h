@@ -237,6 +237,10 @@ public:
     // After the design settings were applied (the control may finish its
     // widget).
     virtual void designDone() {}
+    // The form's Load handler has run: called for each control in the
+    // order of the Controls collection, at every load (not when the handler
+    // unloaded the form). Errors reach the code that loaded the form.
+    virtual void afterFormLoad() {}
     // The form is being unloaded: the control lets go of its widget.
     virtual void detach();
 

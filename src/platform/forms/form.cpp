@@ -368,6 +368,15 @@ void Form::doLoad()
     rebuildTabOrder();
 
     Form_Load();
+    if (!loaded_)
+        return; // unloaded by its own Load
+    const int generation = generation_;
+    const std::vector<Control*> controls = st_->order;
+    for (Control* c : controls) {
+        if (!loaded_ || generation_ != generation)
+            return; // unloaded by one of the controls
+        c->afterFormLoad();
+    }
 }
 
 void Form::applyFormSettings()

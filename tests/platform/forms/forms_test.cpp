@@ -382,3 +382,77 @@ TEST(Forms, EndLeavesTheMainLoopWithoutUnloadHandlers)
     EXPECT_EQ(frame.events, QStringList {});
     EXPECT_EQ(Forms.Count(), 0); // the windows are gone, no handler ran
 }
+
+namespace {
+
+QStringList g_loadEvents;
+
+// A kind of control that notes when it hears that its form is loaded.
+class LoadProbe : public Control {
+public:
+    LoadProbe() : Control(QStringLiteral("LoadProbe")) {}
+    void afterFormLoad() override
+    {
+        g_loadEvents << Name() + (Parent()->isLoaded() ? QString() : QStringLiteral(" (not loaded)"));
+        if (unloadsForm)
+            Parent()->Unload();
+    }
+    static bool unloadsForm;
+};
+bool LoadProbe::unloadsForm = false;
+
+struct Probed : Form {
+    Probed()
+        : Form(FormDef {"PROBED", "Sondes", 0, 0, 3000, 2000, {},
+                        {{"LoadProbe", "P_B"}, {"TextBox", "CTX"}, {"LoadProbe", "P_A"}}})
+    {
+        registerControlKind(QStringLiteral("LoadProbe"), [] { return std::make_unique<LoadProbe>(); });
+    }
+    bool unloadInLoad = false;
+    void Form_Load() override
+    {
+        g_loadEvents << QStringLiteral("Load");
+        if (unloadInLoad)
+            Unload();
+    }
+    void Form_Activate() override { g_loadEvents << QStringLiteral("Activate"); }
+    void Form_Unload(int&) override { g_loadEvents << QStringLiteral("Unload"); }
+};
+
+} // namespace
+
+TEST(Forms, ControlsHearOfEachLoadAfterTheLoadHandlerInControlOrder)
+{
+    ft::GTestSession session;
+    g_loadEvents.clear();
+    LoadProbe::unloadsForm = false;
+    Probed& f = instance<Probed>();
+    f.Load();
+    EXPECT_EQ(g_loadEvents, (QStringList {"Load", "P_B", "P_A"}));
+    f.Load(); // loaded already: nothing
+    f.Show();
+    EXPECT_EQ(g_loadEvents, (QStringList {"Load", "P_B", "P_A", "Activate"}));
+
+    // Every load tells the new controls, before the form shows.
+    g_loadEvents.clear();
+    ASSERT_TRUE(f.Unload());
+    f.Show();
+    EXPECT_EQ(g_loadEvents, (QStringList {"Unload", "Load", "P_B", "P_A", "Activate"}));
+    ASSERT_TRUE(f.Unload());
+
+    // A Load handler that unloads its form: the controls hear nothing.
+    g_loadEvents.clear();
+    f.unloadInLoad = true;
+    f.Load();
+    EXPECT_FALSE(f.isLoaded());
+    EXPECT_EQ(g_loadEvents, (QStringList {"Load", "Unload"}));
+
+    // A control that unloads the form: the later ones hear nothing.
+    g_loadEvents.clear();
+    f.unloadInLoad = false;
+    LoadProbe::unloadsForm = true;
+    f.Load();
+    EXPECT_FALSE(f.isLoaded());
+    EXPECT_EQ(g_loadEvents, (QStringList {"Load", "P_B", "Unload"}));
+    LoadProbe::unloadsForm = false;
+}
