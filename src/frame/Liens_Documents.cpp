@@ -7,27 +7,11 @@
 
 #include "platform/forms/services.h"
 
-namespace {
-
-QString g_dossierProgramme;
-
-QString Dossier_Programme()
-{
-    return g_dossierProgramme.isEmpty() ? forms::App.Path() : g_dossierProgramme;
-}
-
-} // namespace
-
-void Liens_Documents_Dossier_Programme(const QString& dossier)
-{
-    g_dossierProgramme = dossier;
-}
-
 void Liens_Documents(const QString& Module, const QString& Cle)
 {
     // The tool in the folder that holds the program's folder; its database
     // in the stock data folder (the current directory when there is none).
-    const QString Outil = Extraire_Chemin(Dossier_Programme()) + QStringLiteral("Lumverax.exe");
+    const QString Outil = Extraire_Chemin(forms::App.Path()) + QStringLiteral("Lumverax.exe");
     const QString Base = Chemin_Stock + QStringLiteral("LUMVERA.MDB");
 
     // The suite's files may be named in another letter case.

@@ -3,15 +3,10 @@
 #include <QString>
 
 // Checks that the document-link tool "Lumverax.exe" (in the parent folder of
-// the program's folder) and its database "LUMVERA.MDB" (in the stock data
-// folder, Chemin_Stock) are there, then starts the tool with one argument,
-// Chemin_Stock + "," + Module + "," + Cle, exactly as it is (no shell, the
-// argument never split), and returns without waiting for it. When either
+// the program's folder, App.Path) and its database "LUMVERA.MDB" (in the
+// stock data folder, Chemin_Stock) are there, then starts the tool with one
+// argument, Chemin_Stock + "," + Module + "," + Cle, exactly as it is (no
+// shell, the argument never split), and returns without waiting for it. When either
 // file is missing, a message says so and nothing is started; when the tool
 // cannot be started, a message says so.
 void Liens_Documents(const QString& Module, const QString& Cle);
-
-// The program's folder in which the tool is looked for (the parent of this
-// folder holds it): the application's own folder unless a test gave another
-// one. An empty text goes back to the application's folder.
-void Liens_Documents_Dossier_Programme(const QString& dossier);

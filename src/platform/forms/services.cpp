@@ -26,6 +26,7 @@ namespace {
 bool g_endRequested = false;
 int g_mousePointer = vbDefault;
 QString g_commandLine;
+QString g_appPath; // set by tests; "" for the program's folder
 Services* g_services = nullptr;
 
 // ---------------------------------------------------------------------------
@@ -328,9 +329,11 @@ void setCommandLine(const QString& commandLine) { g_commandLine = commandLine; }
 
 const AppObject App {};
 
+void setAppPath(const QString& folder) { g_appPath = folder; }
+
 QString AppObject::Path() const
 {
-    QString p = QCoreApplication::applicationDirPath();
+    QString p = g_appPath.isEmpty() ? QCoreApplication::applicationDirPath() : g_appPath;
     while (p.size() > 1 && (p.endsWith(QLatin1Char('/')) || p.endsWith(QLatin1Char('\\'))))
         p.chop(1);
     return p;

@@ -110,7 +110,9 @@ void setCommandLine(const QString& commandLine); // set by main() and by tests
 // ---------------------------------------------------------------------------
 
 struct AppObject {
-    QString Path() const; // the program's folder, without a final separator
+    // The program's folder (or the one a test gave), without a final
+    // separator.
+    QString Path() const;
     QString EXEName() const;
     int Major() const;
     int Minor() const;
@@ -118,6 +120,9 @@ struct AppObject {
     QString Title() const; // "TOLVARK"
 };
 extern const AppObject App;
+
+// Tests: the folder App.Path gives; "" goes back to the program's folder.
+void setAppPath(const QString& folder);
 
 // Loads Qt's French translation (qtbase_fr) so that Qt's own dialogs and
 // buttons read "Oui", "Non", "Annuler"... Returns false when the file could

@@ -409,6 +409,7 @@ void resetAll()
     forms::detail::applyMousePointer(vbDefault);
     forms::detail::setScreenSize(0, 0);
     setCommandLine(QString());
+    setAppPath(QString());
 }
 
 void setScreenSize(int widthTwips, int heightTwips) { forms::detail::setScreenSize(widthTwips, heightTwips); }

@@ -79,9 +79,9 @@ public:
 
 // Installs a TestServices for its lifetime. On destruction: unloads every
 // form without running its handlers, forgets the default instances, resets
-// End, the screen size, the command line, the pointer and the pending
-// steps, and puts the previous services back. A scripted answer left unused
-// is reported as a failure.
+// End, the screen size, the command line, the program's folder, the pointer
+// and the pending steps, and puts the previous services back. A scripted
+// answer left unused is reported as a failure.
 class Session {
 public:
     // `onFailure`: where failures go while the session lasts (by default
@@ -148,7 +148,8 @@ void clickPanel(StatusBar* s, int panel);           // a click on a status-bar p
 void processEvents();                               // runs what is queued
 
 // Unloads every loaded form (no handler runs) and forgets every default
-// instance; resets End, the pointer, the screen size and the hooks.
+// instance; resets End, the pointer, the screen size, the command line, the
+// program's folder and the hooks.
 void resetAll();
 
 namespace detail {

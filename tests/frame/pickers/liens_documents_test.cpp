@@ -26,14 +26,10 @@ protected:
         PickersTest::SetUp();
         QDir(root()).mkpath(QStringLiteral("STOCK"));
         // The program's folder is the suite's module folder: the tool is
-        // looked for in its parent, the suite's folder.
-        Liens_Documents_Dossier_Programme(root() + QStringLiteral("TOLVARK"));
+        // looked for in its parent, the suite's folder. (The session puts
+        // the program's own folder back.)
+        forms::setAppPath(root() + QStringLiteral("TOLVARK"));
         Chemin_Stock = root() + QStringLiteral("STOCK/");
-    }
-    void TearDown() override
-    {
-        Liens_Documents_Dossier_Programme(QString());
-        PickersTest::TearDown();
     }
 
     static void write(const QString& file, const QByteArray& bytes = "x")

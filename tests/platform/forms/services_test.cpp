@@ -126,6 +126,22 @@ TEST(Services, ApplicationObject)
     EXPECT_FALSE(App.Path().endsWith('/'));
 }
 
+TEST(Services, ApplicationFolderSetByATest)
+{
+    {
+        ft::GTestSession session;
+        setAppPath(QStringLiteral("/opt/suite/TOLVARK/"));
+        EXPECT_EQ(App.Path(), QStringLiteral("/opt/suite/TOLVARK"));
+        setAppPath(QStringLiteral("c:\\kestramo\\TOLVARK"));
+        EXPECT_EQ(App.Path(), QStringLiteral("c:\\kestramo\\TOLVARK"));
+        setAppPath(QString());
+        EXPECT_EQ(App.Path(), QCoreApplication::applicationDirPath());
+        setAppPath(QStringLiteral("/opt/suite/TOLVARK"));
+    }
+    // The session puts the program's folder back.
+    EXPECT_EQ(App.Path(), QCoreApplication::applicationDirPath());
+}
+
 TEST(Services, CommandLine)
 {
     ft::GTestSession session;
