@@ -16,33 +16,15 @@ namespace dao::detail {
 
 // ------------------------------------------------------------------ errors
 
-QString daoErrorText(int number)
+void itemNotFound(const QString& item)
 {
-    static const QHash<int, QString> texts = {
-        {3001, QStringLiteral("Argument non valide.")},
-        {3010, QStringLiteral("La table existe déjà.")},
-        {3019, QStringLiteral("Opération non valide sans index en cours.")},
-        {3026, QStringLiteral("Espace disque insuffisant.")},
-        {3034, QStringLiteral("Vous avez tenté de valider ou d'annuler une transaction sans avoir commencé de transaction.")},
-        {3065, QStringLiteral("Impossible d'exécuter une requête Sélection.")},
-        {3073, QStringLiteral("L'opération doit utiliser une requête qui peut être mise à jour.")},
-        {3159, QStringLiteral("Signet non valide.")},
-        {3167, QStringLiteral("L'enregistrement est supprimé.")},
-        {3204, QStringLiteral("La base de données existe déjà.")},
-        {3218, QStringLiteral("Mise à jour impossible ; verrouillage en cours.")},
-        {3251, QStringLiteral("Opération non prise en charge pour ce type d'objet.")},
-        {3314, QStringLiteral("Un champ obligatoire ne peut pas contenir de valeur Null.")},
-        {3349, QStringLiteral("Dépassement de capacité du champ numérique.")},
-        {3367, QStringLiteral("Impossible d'ajouter. Un objet portant ce nom existe déjà dans la collection.")},
-        {3420, QStringLiteral("Objet non valide ou n'est plus défini.")},
-    };
-    const QString t = rt::errorText(number);
-    return t.isEmpty() ? texts.value(number) : t;
+    throw rt::RuntimeError(rt::ErrItemNotFound, QString(), item);
 }
 
-void fail(int number, const QString& text)
+QString tableNotFoundText(const QString& table)
 {
-    rt::Raise(number, text.isEmpty() ? daoErrorText(number) : text);
+    return QStringLiteral("Le moteur de base de données ne peut pas trouver la table ou la requête source « %1 ». Assurez-vous qu'elle existe et que son nom est correctement orthographié.")
+        .arg(table);
 }
 
 namespace {
@@ -115,8 +97,7 @@ void raiseSqlite(sqlite3* db, int rc, const QString& file)
     case SQLITE_ERROR:
         if (msg.startsWith(QLatin1String("no such table"))) {
             number = 3078;
-            text = QStringLiteral("Le moteur de base de données ne peut pas trouver la table ou la requête source « %1 ». Assurez-vous qu'elle existe et que son nom est correctement orthographié.")
-                       .arg(afterColon(msg).section(QLatin1Char('.'), -1));
+            text = tableNotFoundText(afterColon(msg).section(QLatin1Char('.'), -1));
         } else if (msg.startsWith(QLatin1String("no such column"))) {
             number = 3061;
             text = QStringLiteral("Trop peu de paramètres. 1 attendu. (Champ inconnu : %1)").arg(afterColon(msg));
@@ -153,7 +134,7 @@ void raiseSqlite(sqlite3* db, int rc, const QString& file)
     default:
         text = QStringLiteral("Erreur du moteur de base de données (%1).").arg(msg);
     }
-    throw rt::RuntimeError(number, text.isEmpty() ? daoErrorText(number) : text, msg);
+    throw rt::RuntimeError(number, text, msg);
 }
 
 // ---------------------------------------------------------------- statements
@@ -260,7 +241,7 @@ double numberOf(const rt::Variant& v)
     if (v.isString()) {
         auto n = rt::parseNumber(v.toString());
         if (!n)
-            fail(13);
+            rt::Raise(13);
         return *n;
     }
     if (v.isDate())
@@ -279,14 +260,14 @@ rt::Variant convertForColumn(const rt::Variant& v, int daoType, int size, const 
     case dbMemo: {
         const QString s = v.toString();
         if (daoType == dbText && size > 0 && s.size() > size)
-            fail(3163, QStringLiteral("Le champ « %1 » est trop petit pour accepter le volume de données que vous avez tenté d'ajouter (%2 caractères au plus).")
+            rt::Raise(3163, QStringLiteral("Le champ « %1 » est trop petit pour accepter le volume de données que vous avez tenté d'ajouter (%2 caractères au plus).")
                            .arg(fieldName)
                            .arg(size));
         return rt::Variant(s);
     }
     case dbBoolean:
         if (v.isDate())
-            fail(13);
+            rt::Raise(13);
         return rt::Variant(v.toBool());
     case dbByte:
     case dbInteger:
@@ -295,7 +276,7 @@ rt::Variant convertForColumn(const rt::Variant& v, int daoType, int size, const 
         const double lo = daoType == dbByte ? 0 : daoType == dbInteger ? -32768 : double(std::numeric_limits<int32_t>::min());
         const double hi = daoType == dbByte ? 255 : daoType == dbInteger ? 32767 : double(std::numeric_limits<int32_t>::max());
         if (d < lo || d > hi)
-            fail(3349, QStringLiteral("Dépassement de capacité du champ numérique « %1 ».").arg(fieldName));
+            rt::Raise(3349, QStringLiteral("Dépassement de capacité du champ numérique « %1 ».").arg(fieldName));
         if (daoType == dbLong)
             return rt::Variant(int(d));
         return rt::Variant(int16_t(d));
@@ -310,11 +291,11 @@ rt::Variant convertForColumn(const rt::Variant& v, int daoType, int size, const 
         if (v.isString()) {
             if (auto d = rt::parseDate(v.toString()))
                 return rt::Variant::fromDateSerial(*d);
-            fail(13);
+            rt::Raise(13);
         }
         if (v.isNumber())
             return rt::Variant::fromDateSerial(v.toDouble());
-        fail(13);
+        rt::Raise(13);
     default:
         return v;
     }
@@ -457,21 +438,21 @@ std::shared_ptr<DbCore> DbCore::open(const QString& name, bool exclusive, bool r
     QFileInfo info(path);
     if (create) {
         if (info.exists())
-            fail(3204, QStringLiteral("La base de données « %1 » existe déjà.").arg(shown));
+            rt::Raise(3204, QStringLiteral("La base de données « %1 » existe déjà.").arg(shown));
     } else {
         if (!info.exists())
-            fail(3024, QStringLiteral("Fichier « %1 » introuvable.").arg(shown));
+            rt::Raise(3024, QStringLiteral("Fichier « %1 » introuvable.").arg(shown));
         const QString notDb = QStringLiteral("Impossible d'ouvrir la base de données « %1 ». Ce n'est pas une base de données reconnue par l'application, ou le fichier est endommagé%2.");
         if (info.isDir())
-            fail(3049, notDb.arg(shown, QStringLiteral(" (c'est un dossier)")));
+            rt::Raise(3049, notDb.arg(shown, QStringLiteral(" (c'est un dossier)")));
         if (info.size() == 0)
-            fail(3049, notDb.arg(shown, QStringLiteral(" (le fichier est vide)")));
+            rt::Raise(3049, notDb.arg(shown, QStringLiteral(" (le fichier est vide)")));
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly))
-            fail(3051, QStringLiteral("Le moteur de base de données ne peut pas ouvrir le fichier « %1 » : vous devez avoir l'autorisation de lire ses données.").arg(shown));
+            rt::Raise(3051, QStringLiteral("Le moteur de base de données ne peut pas ouvrir le fichier « %1 » : vous devez avoir l'autorisation de lire ses données.").arg(shown));
         const QByteArray head = f.read(16);
         if (head != QByteArray("SQLite format 3\0", 16))
-            fail(3049, notDb.arg(shown, QString()));
+            rt::Raise(3049, notDb.arg(shown, QString()));
     }
     core->db = core->openConnection(create);
     try {
@@ -508,7 +489,7 @@ DbCore::~DbCore() { closeAll(); }
 void DbCore::checkOpen() const
 {
     if (closed || !db)
-        fail(3420);
+        rt::Raise(3420);
 }
 
 long DbCore::exec(const QString& sql)
@@ -576,8 +557,7 @@ TableSchema DbCore::schema(const QString& table)
         return *it;
     auto stored = tableName(table);
     if (!stored)
-        fail(3078, QStringLiteral("Le moteur de base de données ne peut pas trouver la table ou la requête source « %1 ». Assurez-vous qu'elle existe et que son nom est correctement orthographié.")
-                       .arg(table));
+        rt::Raise(rt::ErrTableNotFound, tableNotFoundText(table));
     TableSchema ts;
     ts.name = *stored;
     Stmt s(db, QStringLiteral("PRAGMA table_info(%1)").arg(jet::quoteName(*stored)), name);

@@ -15,9 +15,10 @@ namespace dao::detail {
 // Raises the error of a failed SQLite call with the engine's number and a
 // French text. `file` names the database in the texts that need it.
 [[noreturn]] void raiseSqlite(sqlite3* db, int rc, const QString& file = QString());
-// Raises a layer error; the text defaults to the engine's French text.
-[[noreturn]] void fail(int number, const QString& text = QString());
-QString daoErrorText(int number);
+// Raises 3265 for an item a collection does not hold (a name or an index).
+[[noreturn]] void itemNotFound(const QString& item);
+// The description of 3078 for a table the database does not hold.
+QString tableNotFoundText(const QString& table);
 
 // A prepared statement, finalized on destruction.
 class Stmt {

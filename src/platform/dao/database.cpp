@@ -43,18 +43,18 @@ public:
     QString Name() const override { return name_; }
     int Type() const override { return type_; }
     int Size() const override { return size_; }
-    Variant Value() const override { fail(3219); }
-    void setValue(const Variant&) override { fail(3219); }
+    Variant Value() const override { rt::Raise(3219); }
+    void setValue(const Variant&) override { rt::Raise(3219); }
     void setType(int type) override
     {
         if (attached_)
-            fail(3219);
+            rt::Raise(3219);
         type_ = type;
     }
     void setSize(int size) override
     {
         if (attached_)
-            fail(3219);
+            rt::Raise(3219);
         size_ = size;
     }
     bool AllowZeroLength() const override { return allowZeroLength_; }
@@ -63,7 +63,7 @@ public:
     void setDefaultValue(const QString& expr) override
     {
         if (attached_)
-            fail(3219);
+            rt::Raise(3219);
         default_ = expr;
     }
 
@@ -92,7 +92,7 @@ public:
     Field& operator[](int index) override
     {
         if (index < 0 || index >= int(fields_.size()))
-            throw rt::RuntimeError(3265, daoErrorText(3265), QString::number(index));
+            itemNotFound(QString::number(index));
         return *fields_[size_t(index)];
     }
     Field& operator[](const QString& name) override
@@ -100,7 +100,7 @@ public:
         for (auto& f : fields_)
             if (f->name_.compare(name, Qt::CaseInsensitive) == 0)
                 return *f;
-        throw rt::RuntimeError(3265, daoErrorText(3265), name);
+        itemNotFound(name);
     }
     bool Contains(const QString& name) const override
     {
@@ -140,7 +140,7 @@ public:
     {
         auto c = core_.lock();
         if (!c)
-            fail(3420);
+            rt::Raise(3420);
         c->checkOpen();
         return c;
     }
@@ -156,14 +156,14 @@ void TdFields::Append(const FieldPtr& field)
 {
     auto f = std::dynamic_pointer_cast<TdField>(field);
     if (!f)
-        fail(3219);
+        rt::Raise(3219);
     if (f->attached_)
-        fail(3367);
+        rt::Raise(3367);
     auto core = td_->core();
     if (f->name_.trimmed().isEmpty())
-        fail(3264, QStringLiteral("Aucun nom de champ défini."));
+        rt::Raise(3264, QStringLiteral("Aucun nom de champ défini."));
     if (Contains(f->name_))
-        fail(3191, QStringLiteral("Impossible de définir le champ « %1 » plus d'une fois.").arg(f->name_));
+        rt::Raise(3191, QStringLiteral("Impossible de définir le champ « %1 » plus d'une fois.").arg(f->name_));
     const jet::ColumnType ct = jet::columnTypeFor(f->type_, f->size_);
     QString sql = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(jet::quoteName(td_->Name()), jet::quoteName(f->name_), ct.decl);
     if (!f->default_.isEmpty())
@@ -189,14 +189,14 @@ public:
     {
         ensure();
         if (index < 0 || index >= int(defs_.size()))
-            throw rt::RuntimeError(3265, daoErrorText(3265), QString::number(index));
+            itemNotFound(QString::number(index));
         return defs_[size_t(index)];
     }
     TableDefPtr operator[](const QString& name) override
     {
         if (auto d = lookup(name))
             return d;
-        throw rt::RuntimeError(3265, daoErrorText(3265), name);
+        itemNotFound(name);
     }
     bool Contains(const QString& name) override { return lookup(name) != nullptr; }
     void Refresh() override
@@ -259,7 +259,7 @@ public:
         std::shared_ptr<RecordsetBase> rs;
         if (type == dbOpenTable) {
             if (statement)
-                fail(3219, QStringLiteral("Opération non valide : un Recordset de type table s'ouvre sur une table, pas sur une instruction."));
+                rt::Raise(3219, QStringLiteral("Opération non valide : un Recordset de type table s'ouvre sur une table, pas sur une instruction."));
             const TableSchema ts = core_->schema(unbracket(source));
             rs = std::make_shared<TableRecordset>(core_, ts, !(options & dbReadOnly) && !core_->readOnly);
         } else {
@@ -274,7 +274,7 @@ public:
         core_->checkOpen();
         const jet::Translation tr = jet::translate(sql);
         if (tr.kind == jet::Translation::Select)
-            fail(3065);
+            rt::Raise(3065);
         affected_ = 0;
         const bool guard = tr.statements.size() > 1;
         if (guard)
@@ -318,7 +318,7 @@ public:
     {
         core_->checkOpen();
         if (core_->transDepth == 0)
-            fail(3034);
+            rt::Raise(3034);
         core_->settleMainReaders();
         if (core_->transDepth == 1)
             core_->exec(QStringLiteral("COMMIT"));
@@ -331,7 +331,7 @@ public:
     {
         core_->checkOpen();
         if (core_->transDepth == 0)
-            fail(3034);
+            rt::Raise(3034);
         core_->settleMainReaders();
         if (core_->transDepth == 1) {
             core_->exec(QStringLiteral("ROLLBACK"));
@@ -371,7 +371,7 @@ public:
     Workspace& Workspaces(int index) override
     {
         if (index != 0)
-            throw rt::RuntimeError(3265, daoErrorText(3265), QString::number(index));
+            itemNotFound(QString::number(index));
         return workspace_;
     }
     // The engine's read locks are not kept between statements here: there

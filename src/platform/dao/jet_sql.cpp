@@ -5,6 +5,7 @@
 #include "platform/runtime/convert.h"
 #include "platform/runtime/dates.h"
 #include "platform/runtime/errors.h"
+#include "platform/runtime/strings.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -703,10 +704,10 @@ Expr Parser::parsePrimary()
     }
     case T::String:
         next();
-        return literal(quoteText(t.text), rt::Variant(t.text));
+        return literal(rt::SqlText(t.text), rt::Variant(t.text));
     case T::Date:
         next();
-        return literal(quoteText(QString::fromLatin1(canonicalDate(t.serial))), rt::Variant::fromDateSerial(t.serial));
+        return literal(rt::SqlText(QString::fromLatin1(canonicalDate(t.serial))), rt::Variant::fromDateSerial(t.serial));
     case T::Op:
         if (t.text == QLatin1String("(")) {
             next();
@@ -1584,13 +1585,6 @@ QString quoteName(const QString& name)
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
-QString quoteText(const QString& text)
-{
-    QString q = text;
-    q.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + q + QLatin1Char('\'');
-}
-
 QString literalOf(const rt::Variant& v)
 {
     switch (v.type()) {
@@ -1605,9 +1599,9 @@ QString literalOf(const rt::Variant& v)
     case rt::VarType::Boolean:
         return v.toBool() ? QStringLiteral("-1") : QStringLiteral("0");
     case rt::VarType::Date:
-        return quoteText(QString::fromLatin1(canonicalDate(v.toDateSerial())));
+        return rt::SqlText(QString::fromLatin1(canonicalDate(v.toDateSerial())));
     case rt::VarType::String:
-        return quoteText(v.toString());
+        return rt::SqlText(v.toString());
     }
     return QStringLiteral("NULL");
 }

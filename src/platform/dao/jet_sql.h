@@ -84,8 +84,6 @@ DeclaredType declaredType(const char* decltype_);
 
 // An SQL name between double quotes, inner quotes doubled.
 QString quoteName(const QString& name);
-// An SQL text literal.
-QString quoteText(const QString& text);
 // The SQLite literal of a run-time value (dates in their stored form).
 QString literalOf(const rt::Variant& v);
 

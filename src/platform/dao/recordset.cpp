@@ -30,14 +30,14 @@ int RsField::Size() const
 }
 Variant RsField::Value() const { return rs_->value(i_); }
 void RsField::setValue(const Variant& v) { rs_->assign(i_, v); }
-void RsField::setType(int) { fail(3219); }
-void RsField::setSize(int) { fail(3219); }
+void RsField::setType(int) { rt::Raise(3219); }
+void RsField::setSize(int) { rt::Raise(3219); }
 bool RsField::AllowZeroLength() const
 {
     const int t = rs_->typeOf(i_);
     return t == dbText || t == dbMemo;
 }
-void RsField::setAllowZeroLength(bool) { fail(3219); }
+void RsField::setAllowZeroLength(bool) { rt::Raise(3219); }
 QString RsField::DefaultValue() const
 {
     QString d = rs_->col(i_).defaultSql;
@@ -45,7 +45,7 @@ QString RsField::DefaultValue() const
         return QLatin1Char('"') + d.mid(1, d.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'")) + QLatin1Char('"');
     return d;
 }
-void RsField::setDefaultValue(const QString&) { fail(3219); }
+void RsField::setDefaultValue(const QString&) { rt::Raise(3219); }
 
 void RsFields::reset(int count)
 {
@@ -58,7 +58,7 @@ Field& RsFields::operator[](int index)
 {
     rs_->checkOpen();
     if (index < 0 || index >= int(fields_.size()))
-        throw rt::RuntimeError(3265, daoErrorText(3265), QString::number(index));
+        itemNotFound(QString::number(index));
     return *fields_[size_t(index)];
 }
 
@@ -67,13 +67,13 @@ Field& RsFields::operator[](const QString& name)
     rs_->checkOpen();
     const int i = rs_->fieldIndex(name);
     if (i < 0)
-        throw rt::RuntimeError(3265, daoErrorText(3265), name);
+        itemNotFound(name);
     return *fields_[size_t(i)];
 }
 
 bool RsFields::Contains(const QString& name) const { return rs_->fieldIndex(name) >= 0; }
 
-void RsFields::Append(const FieldPtr&) { fail(3219); }
+void RsFields::Append(const FieldPtr&) { rt::Raise(3219); }
 
 // ------------------------------------------------------------ common part
 
@@ -91,7 +91,7 @@ void RecordsetBase::finalizeWriteCache()
 void RecordsetBase::checkOpen() const
 {
     if (closed_ || core_->closed)
-        fail(3420);
+        rt::Raise(3420);
 }
 
 void RecordsetBase::buildFieldIndex()
@@ -136,7 +136,7 @@ void RecordsetBase::requireCurrent() const
 {
     checkOpen();
     if (!hasCurrent())
-        fail(3021);
+        rt::Raise(3021);
 }
 
 Variant RecordsetBase::value(int i) const
@@ -173,10 +173,10 @@ void RecordsetBase::assign(int i, const Variant& v)
 {
     checkOpen();
     if (editMode_ == dbEditNone)
-        fail(3020);
+        rt::Raise(3020);
     const ColInfo& c = cols_[size_t(i)];
     if (c.base < 0)
-        fail(3113, QStringLiteral("Impossible de mettre à jour le champ « %1 » ; il n'est pas modifiable.").arg(c.name));
+        rt::Raise(3113, QStringLiteral("Impossible de mettre à jour le champ « %1 » ; il n'est pas modifiable.").arg(c.name));
     buf_[size_t(i)] = convertForColumn(v, c.daoType, c.size, c.name);
     dirty_[size_t(i)] = 1;
 }
@@ -206,7 +206,7 @@ void RecordsetBase::AddNew()
 {
     checkOpen();
     if (!updatable_)
-        fail(3027);
+        rt::Raise(3027);
     buf_ = defaults();
     dirty_.assign(cols_.size(), 0);
     editMode_ = dbEditAdd;
@@ -216,7 +216,7 @@ void RecordsetBase::Edit()
 {
     checkOpen();
     if (!updatable_)
-        fail(3027);
+        rt::Raise(3027);
     requireCurrent();
     buf_.resize(cols_.size());
     for (size_t i = 0; i < cols_.size(); ++i)
@@ -229,7 +229,7 @@ void RecordsetBase::CancelUpdate()
 {
     checkOpen();
     if (editMode_ == dbEditNone)
-        fail(3020);
+        rt::Raise(3020);
     editMode_ = dbEditNone;
 }
 
@@ -237,7 +237,7 @@ QByteArray RecordsetBase::LastModified()
 {
     checkOpen();
     if (lastModified_.isEmpty())
-        fail(3021);
+        rt::Raise(3021);
     return lastModified_;
 }
 
@@ -301,7 +301,7 @@ void RecordsetBase::Update()
 {
     checkOpen();
     if (editMode_ == dbEditNone)
-        fail(3020);
+        rt::Raise(3020);
     const bool adding = editMode_ == dbEditAdd;
     std::vector<std::vector<int>> perBase(bases_.size());
     for (size_t i = 0; i < cols_.size(); ++i)
@@ -346,7 +346,7 @@ void RecordsetBase::Update()
                 rowids[size_t(b)] = sqlite3_last_insert_rowid(core_->db);
             } else {
                 if (!rowids[size_t(b)])
-                    fail(3027, QStringLiteral("Impossible de mettre à jour : l'enregistrement de la table « %1 » n'existe pas pour cette ligne.").arg(bt.table));
+                    rt::Raise(3027, QStringLiteral("Impossible de mettre à jour : l'enregistrement de la table « %1 » n'existe pas pour cette ligne.").arg(bt.table));
                 QStringList sets;
                 for (size_t k = 0; k < cs.size(); ++k)
                     sets << QStringLiteral("%1 = ?%2").arg(quoteName(cols_[size_t(cs[k])].baseColumn)).arg(k + 1);
@@ -359,7 +359,7 @@ void RecordsetBase::Update()
                 stepCached(core_->db, s, core_->name);
                 sqlite3_reset(s);
                 if (sqlite3_changes(core_->db) == 0)
-                    fail(3167);
+                    rt::Raise(3167);
             }
         }
         if (guard)
@@ -470,9 +470,9 @@ void TableRecordset::requireCurrent() const
 {
     checkOpen();
     if (deleted_)
-        fail(3167);
+        rt::Raise(3167);
     if (!has_)
-        fail(3021);
+        rt::Raise(3021);
 }
 
 static QString placeholders(int first, int count)
@@ -490,7 +490,7 @@ void TableRecordset::MoveFirst()
     if (!load(QString(), false, false)) {
         has_ = deleted_ = false;
         bof_ = eof_ = true;
-        fail(3021);
+        rt::Raise(3021);
     }
 }
 
@@ -501,7 +501,7 @@ void TableRecordset::MoveLast()
     if (!load(QString(), true, false)) {
         has_ = deleted_ = false;
         bof_ = eof_ = true;
-        fail(3021);
+        rt::Raise(3021);
     }
 }
 
@@ -510,7 +510,7 @@ void TableRecordset::MoveNext()
     checkOpen();
     dropEdit();
     if (eof_)
-        fail(3021);
+        rt::Raise(3021);
     const int n = int(order_.size()) + 1;
     const bool found = has_ ? load(keyTuple() + QStringLiteral(" > (") + placeholders(1, n) + QStringLiteral(")"), false, true)
                             : load(QString(), false, false);
@@ -526,7 +526,7 @@ void TableRecordset::MovePrevious()
     checkOpen();
     dropEdit();
     if (bof_)
-        fail(3021);
+        rt::Raise(3021);
     const int n = int(order_.size()) + 1;
     const bool found = has_ ? load(keyTuple() + QStringLiteral(" < (") + placeholders(1, n) + QStringLiteral(")"), true, true)
                             : load(QString(), true, false);
@@ -564,16 +564,16 @@ void TableRecordset::setAbsolutePosition(long pos)
     checkOpen();
     dropEdit();
     if (pos < 0)
-        fail(3001);
+        rt::Raise(3001);
     Stmt s(core_->db,
            QStringLiteral("SELECT rowid FROM %1 ORDER BY %2 LIMIT 1 OFFSET %3").arg(quoteName(schema_.name), orderBy(false)).arg(pos),
            core_->name);
     if (!s.step())
-        fail(3001);
+        rt::Raise(3001);
     const qint64 rid = sqlite3_column_int64(s.get(), 0);
     s.finalize();
     if (!load(QStringLiteral("rowid = ?1"), false, false, {Variant(int64_t(rid))}))
-        fail(3001);
+        rt::Raise(3001);
 }
 
 QByteArray TableRecordset::Bookmark()
@@ -589,7 +589,7 @@ void TableRecordset::setBookmark(const QByteArray& bookmark)
     bool ok = false;
     const qint64 rid = bookmark.toLongLong(&ok);
     if (!ok || !load(QStringLiteral("rowid = ?1"), false, false, {Variant(int64_t(rid))}))
-        fail(3159);
+        rt::Raise(3159);
 }
 
 void TableRecordset::setIndex(const QString& name)
@@ -612,7 +612,7 @@ void TableRecordset::setIndex(const QString& name)
                 found = idx;
         }
         if (found.isEmpty())
-            fail(3800, QStringLiteral("« %1 » n'est pas un index de cette table.").arg(name));
+            rt::Raise(3800, QStringLiteral("« %1 » n'est pas un index de cette table.").arg(name));
         Stmt info(core_->db, QStringLiteral("PRAGMA index_info(%1)").arg(quoteName(found)), core_->name);
         while (info.step()) {
             const int cid = sqlite3_column_int(info.get(), 1);
@@ -633,7 +633,7 @@ void TableRecordset::Seek(const QString& op, const Variant& k1, const Variant& k
     checkOpen();
     dropEdit();
     if (index_.isEmpty())
-        fail(3019);
+        rt::Raise(3019);
     std::vector<Variant> keys;
     for (const Variant* k : {&k1, &k2, &k3}) {
         if (k->isEmpty())
@@ -641,7 +641,7 @@ void TableRecordset::Seek(const QString& op, const Variant& k1, const Variant& k
         keys.push_back(*k);
     }
     if (keys.empty() || keys.size() > order_.size())
-        fail(3001);
+        rt::Raise(3001);
     const QString o = op.trimmed();
     QStringList cols;
     for (size_t i = 0; i < keys.size(); ++i)
@@ -657,7 +657,7 @@ void TableRecordset::Seek(const QString& op, const Variant& k1, const Variant& k
         where = QStringLiteral("(%1) %2 (%3)").arg(cols.join(QStringLiteral(", ")), o, placeholders(1, int(keys.size())));
         descending = o.startsWith(QLatin1Char('<'));
     } else {
-        fail(3001, QStringLiteral("Opérateur de Seek non valide : « %1 ».").arg(op));
+        rt::Raise(3001, QStringLiteral("Opérateur de Seek non valide : « %1 ».").arg(op));
     }
     std::vector<Variant> binds;
     for (size_t i = 0; i < keys.size(); ++i) {
@@ -714,7 +714,7 @@ void TableRecordset::Delete()
 {
     checkOpen();
     if (!updatable_)
-        fail(3027);
+        rt::Raise(3027);
     requireCurrent();
     dropEdit();
     sqlite3_stmt* s = writeStatement(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(quoteName(schema_.name)));
@@ -722,7 +722,7 @@ void TableRecordset::Delete()
     stepCached(core_->db, s, core_->name);
     sqlite3_reset(s);
     if (sqlite3_changes(core_->db) == 0)
-        fail(3167);
+        rt::Raise(3167);
     deleted_ = true;
 }
 
@@ -777,13 +777,12 @@ DynasetRecordset::DynasetRecordset(std::shared_ptr<DbCore> core, const QString& 
             table = table.mid(1, table.size() - 2);
         auto stored = core_->tableName(table);
         if (!stored)
-            fail(3078, QStringLiteral("Le moteur de base de données ne peut pas trouver la table ou la requête source « %1 ». Assurez-vous qu'elle existe et que son nom est correctement orthographié.")
-                           .arg(table));
+            rt::Raise(rt::ErrTableNotFound, tableNotFoundText(table));
         src = QStringLiteral("SELECT * FROM [%1]").arg(*stored);
     }
     jet::Translation tr = jet::translate(src);
     if (tr.kind != jet::Translation::Select)
-        fail(3219, QStringLiteral("Opération non valide : une requête action ne peut pas ouvrir de Recordset."));
+        rt::Raise(3219, QStringLiteral("Opération non valide : une requête action ne peut pas ouvrir de Recordset."));
     sql_ = tr.statements.value(0);
     const bool wantUpdatable = type == dbOpenDynaset && !(options & dbReadOnly) && !core_->readOnly && tr.updatable
         && tr.selectListEnd >= 0;
@@ -983,9 +982,9 @@ void DynasetRecordset::requireCurrent() const
 {
     checkOpen();
     if (deleted_)
-        fail(3167);
+        rt::Raise(3167);
     if (!hasCurrent())
-        fail(3021);
+        rt::Raise(3021);
 }
 
 void DynasetRecordset::MoveFirst()
@@ -996,7 +995,7 @@ void DynasetRecordset::MoveFirst()
     if (rows_.empty()) {
         bof_ = eof_ = true;
         cur_ = -1;
-        fail(3021);
+        rt::Raise(3021);
     }
     position(0);
 }
@@ -1009,7 +1008,7 @@ void DynasetRecordset::MoveLast()
     if (rows_.empty()) {
         bof_ = eof_ = true;
         cur_ = -1;
-        fail(3021);
+        rt::Raise(3021);
     }
     position(long(rows_.size()) - 1);
 }
@@ -1019,7 +1018,7 @@ void DynasetRecordset::MoveNext()
     checkOpen();
     dropEdit();
     if (eof_)
-        fail(3021);
+        rt::Raise(3021);
     const long target = bof_ ? 0 : deleted_ ? cur_ : cur_ + 1;
     fetchUntil(target);
     if (target >= long(rows_.size())) {
@@ -1037,7 +1036,7 @@ void DynasetRecordset::MovePrevious()
     checkOpen();
     dropEdit();
     if (bof_)
-        fail(3021);
+        rt::Raise(3021);
     long target = cur_ - 1;
     if (eof_) {
         fetchAll();
@@ -1070,10 +1069,10 @@ void DynasetRecordset::setAbsolutePosition(long pos)
     checkOpen();
     dropEdit();
     if (pos < 0)
-        fail(3001);
+        rt::Raise(3001);
     fetchUntil(pos);
     if (pos >= long(rows_.size()))
-        fail(3001);
+        rt::Raise(3001);
     position(pos);
 }
 
@@ -1091,13 +1090,13 @@ void DynasetRecordset::setBookmark(const QByteArray& bookmark)
     const quint64 serial = bookmark.trimmed().toULongLong(&ok);
     const long idx = ok ? indexOfSerial(serial) : -1;
     if (idx < 0)
-        fail(3159);
+        rt::Raise(3159);
     position(idx);
 }
 
-void DynasetRecordset::setIndex(const QString&) { fail(3251); }
+void DynasetRecordset::setIndex(const QString&) { rt::Raise(3251); }
 
-void DynasetRecordset::Seek(const QString&, const Variant&, const Variant&, const Variant&) { fail(3251); }
+void DynasetRecordset::Seek(const QString&, const Variant&, const Variant&, const Variant&) { rt::Raise(3251); }
 
 long DynasetRecordset::indexOfSerial(quint64 serial) const
 {
@@ -1109,19 +1108,19 @@ void DynasetRecordset::Delete()
 {
     checkOpen();
     if (!updatable_)
-        fail(3027);
+        rt::Raise(3027);
     requireCurrent();
     dropEdit();
     // The row of the statement's first table is the record.
     const std::optional<qint64> rid = rows_[size_t(cur_)].rowids.empty() ? std::nullopt : rows_[size_t(cur_)].rowids[0];
     if (!rid)
-        fail(3027);
+        rt::Raise(3027);
     sqlite3_stmt* s = writeStatement(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(quoteName(bases_[0].table)));
     sqlite3_bind_int64(s, 1, *rid);
     stepCached(core_->db, s, core_->name);
     sqlite3_reset(s);
     if (sqlite3_changes(core_->db) == 0)
-        fail(3167);
+        rt::Raise(3167);
     rows_.erase(rows_.begin() + cur_);
     invalidateFinds();
     deleted_ = true;

@@ -95,13 +95,16 @@ static QString formatDate(const QDateTime& dt, const QString& picture)
             ++n;
         return n;
     };
+    // A number for a run of n letters: "d" as it is, "dd" on two digits.
+    auto number = [](int v, int n) {
+        return n == 1 ? QString::number(v) : QString::number(v).rightJustified(2, QLatin1Char('0'));
+    };
     while (i < p.size()) {
         QChar c = p[i].toLower();
         if (c == QLatin1Char('d')) {
             int n = count(c);
             const QDate d = dt.date();
-            if (n == 1) out += QString::number(d.day());
-            else if (n == 2) out += QString::number(d.day()).rightJustified(2, QLatin1Char('0'));
+            if (n <= 2) out += number(d.day(), n);
             else if (n == 3) out += daysFr[d.dayOfWeek() - 1].left(3);
             else out += daysFr[d.dayOfWeek() - 1];
             i += n;
@@ -109,12 +112,10 @@ static QString formatDate(const QDateTime& dt, const QString& picture)
         } else if (c == QLatin1Char('m')) {
             int n = count(c);
             if (lastWasHour && n <= 2) { // minutes after hours
-                out += n == 1 ? QString::number(dt.time().minute())
-                              : QString::number(dt.time().minute()).rightJustified(2, QLatin1Char('0'));
+                out += number(dt.time().minute(), n);
             } else {
                 const int m = dt.date().month();
-                if (n == 1) out += QString::number(m);
-                else if (n == 2) out += QString::number(m).rightJustified(2, QLatin1Char('0'));
+                if (n <= 2) out += number(m, n);
                 else if (n == 3) out += monthsFr[m - 1].left(3);
                 else out += monthsFr[m - 1];
             }
@@ -128,19 +129,16 @@ static QString formatDate(const QDateTime& dt, const QString& picture)
             lastWasHour = false;
         } else if (c == QLatin1Char('h')) {
             int n = count(c);
-            out += n == 1 ? QString::number(dt.time().hour())
-                          : QString::number(dt.time().hour()).rightJustified(2, QLatin1Char('0'));
+            out += number(dt.time().hour(), n);
             i += n;
             lastWasHour = true;
         } else if (c == QLatin1Char('n')) {
             int n = count(c);
-            out += n == 1 ? QString::number(dt.time().minute())
-                          : QString::number(dt.time().minute()).rightJustified(2, QLatin1Char('0'));
+            out += number(dt.time().minute(), n);
             i += n;
         } else if (c == QLatin1Char('s')) {
             int n = count(c);
-            out += n == 1 ? QString::number(dt.time().second())
-                          : QString::number(dt.time().second()).rightJustified(2, QLatin1Char('0'));
+            out += number(dt.time().second(), n);
             i += n;
             lastWasHour = false;
         } else if (c == QLatin1Char('/')) {
