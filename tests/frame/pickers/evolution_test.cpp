@@ -47,14 +47,6 @@ const QString Module10 = crlf({
     QStringLiteral("Version initiale du suivi des véhicules."), QString(),
 });
 
-// The text as a multi-line box gives it back (line ends as one character).
-QString shown(const QString& s)
-{
-    QString t = s;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return t;
-}
-
 struct Seen {
     QString caption;
     QString text;
@@ -107,11 +99,11 @@ TEST_F(ReleaseNotes, NotesOfThisModuleNewestFirst)
     const Seen s = open(QString());
     EXPECT_EQ(s.caption, QStringLiteral("Evolutions Suivi des véhicules"));
     EXPECT_EQ(s.listing, Module10);
-    EXPECT_EQ(shown(s.text), shown(Module10));
+    EXPECT_EQ(s.text, Module10);
     EXPECT_TRUE(boxes().empty());
 
     // Each opening builds the listing again from an empty box.
-    EXPECT_EQ(shown(open(QString()).text), shown(Module10));
+    EXPECT_EQ(open(QString()).text, Module10);
 }
 
 TEST_F(ReleaseNotes, CommandLineChoosesTheModule)
@@ -139,7 +131,7 @@ TEST_F(ReleaseNotes, CommandLineChoosesTheModule)
         SCOPED_TRACE(c.commandLine.toStdString());
         const Seen s = open(c.commandLine);
         EXPECT_EQ(s.caption, c.caption);
-        EXPECT_EQ(shown(s.text), shown(c.text));
+        EXPECT_EQ(s.text, c.text);
     }
     EXPECT_TRUE(boxes().empty());
 }

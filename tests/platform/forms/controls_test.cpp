@@ -425,6 +425,29 @@ TEST(Controls, MultiLineBoxKeepsTheLineEndsItWasGiven)
     box->setText(box->Text() + QStringLiteral("Suite\r\n"));
     EXPECT_EQ(box->Text(), text + QStringLiteral("Suite\r\n"));
     EXPECT_EQ(box->textEdit()->blockCount(), 5); // four lines and the empty one after the last line end
+
+    box->setText(QStringLiteral("a\r\nb"));
+    EXPECT_EQ(box->Text(), QStringLiteral("a\r\nb"));
+    EXPECT_EQ(box->property("Text").text(), QStringLiteral("a\r\nb"));
+    EXPECT_EQ(box->textEdit()->blockCount(), 2);
+
+    // Lines the user types end with CR LF too.
+    child.Show();
+    box->setText(QString());
+    ft::type(box, QStringLiteral("a"));
+    ft::pressKey(box, vbKeyReturn);
+    ft::type(box, QStringLiteral("b"));
+    EXPECT_EQ(box->Text(), QStringLiteral("a\r\nb"));
+
+    // A design text with CR LF in a box that the design makes multi-line.
+    struct Notes : Form {
+        Notes()
+            : Form(FormDef {"NOTES", "", 0, 0, 3000, 2000, {},
+                            {{"TextBox", "CTX_NOTES", -1, "", "a\r\nb", 0, 0, 2000, 1000, 0, {{"MultiLine", true}}}}})
+        {
+        }
+    };
+    EXPECT_EQ(instance<Notes>().control("CTX_NOTES")->defaultValue().text(), QStringLiteral("a\r\nb"));
 }
 
 TEST(Controls, SetFocusInLostFocusTakesTheFocusBackWithoutASecondLostFocus)
