@@ -2,6 +2,7 @@
 
 #include "frame/APPLI.h"
 #include "frame/Outils_Liste.h"
+#include "frame/SAISIE.h"
 #include "frame/TRAD.h"
 
 #include "platform/bound/data.h"
@@ -121,20 +122,14 @@ void FCHERCHE::Form_Load()
 
 void FCHERCHE::CTX3_CHERCHE_KeyPress(int& KeyAscii)
 {
-    if (KeyAscii == 13) {
-        KeyAscii = 0;
-        SendKeys(QStringLiteral("{TAB}"));
-    }
+    Entree_Suivant(KeyAscii);
 }
 
 void FCHERCHE::FND3_OPTRECH_KeyDown(int Index, int& KeyCode, int Shift)
 {
     Q_UNUSED(Index);
     Q_UNUSED(Shift);
-    if (KeyCode == vbKeyReturn) {
-        KeyCode = 0;
-        SendKeys(QStringLiteral("{TAB}"));
-    }
+    Entree_Suivant(KeyCode);
 }
 
 void FCHERCHE::CTX3_CHERCHE_Change()
@@ -215,34 +210,28 @@ void FCHERCHE::Cmd_GoCherche_Click()
         CTX3_CHERCHE->SetFocus();
         return;
     }
-    Screen.setMousePointer(vbHourglass);
-    OnError(
-        [&] {
-            int Option = -1;
-            for (OptionButton* o : FND3_OPTRECH.elements())
-                if (o->Value())
-                    Option = o->Index();
-            const QString Critere = Critere_Recherche(Champ_Liste, Type_Colonne, Option, Valeur);
-            if (Critere.isEmpty())
-                return;
-            if (!Data_Liste || !Data_Liste->Recordset())
-                rt::Raise(rt::ErrObjectNotSet);
-            dao::RecordsetPtr Rs = Data_Liste->Recordset();
-            if (Cmd_GoCherche->Caption() == Suivant)
-                Rs->FindNext(Critere);
-            else
-                Rs->FindFirst(Critere);
-            DoEvents();
-            if (Rs->NoMatch()) {
-                MsgBox(TRAD("Elément non trouvé. Fin de la recherche."), vbOKOnly);
-                Cmd_GoCherche->setCaption(Rechercher);
-                Cmd_FinCherche->SetFocus();
-            } else {
-                Cmd_GoCherche->setCaption(Suivant);
-            }
-        },
-        [](int Number, const QString& Description) {
-            MsgBox(QStringLiteral("Recherche (ERR. %1): %2").arg(Number).arg(Description), vbOKOnly);
-        });
-    Screen.setMousePointer(vbDefault);
+    Action_Dialogue(QStringLiteral("Recherche"), [&] {
+        int Option = -1;
+        for (OptionButton* o : FND3_OPTRECH.elements())
+            if (o->Value())
+                Option = o->Index();
+        const QString Critere = Critere_Recherche(Champ_Liste, Type_Colonne, Option, Valeur);
+        if (Critere.isEmpty())
+            return;
+        if (!Data_Liste || !Data_Liste->Recordset())
+            rt::Raise(rt::ErrObjectNotSet);
+        dao::RecordsetPtr Rs = Data_Liste->Recordset();
+        if (Cmd_GoCherche->Caption() == Suivant)
+            Rs->FindNext(Critere);
+        else
+            Rs->FindFirst(Critere);
+        DoEvents();
+        if (Rs->NoMatch()) {
+            MsgBox(TRAD("Elément non trouvé. Fin de la recherche."), vbOKOnly);
+            Cmd_GoCherche->setCaption(Rechercher);
+            Cmd_FinCherche->SetFocus();
+        } else {
+            Cmd_GoCherche->setCaption(Suivant);
+        }
+    });
 }

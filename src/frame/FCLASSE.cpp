@@ -1,11 +1,11 @@
 #include "frame/FCLASSE.h"
 
 #include "frame/Outils_Liste.h"
+#include "frame/SAISIE.h"
 #include "frame/TRAD.h"
 
 #include "platform/bound/data.h"
 #include "platform/runtime/errors.h"
-#include "platform/runtime/strings.h"
 
 using namespace forms;
 
@@ -57,10 +57,7 @@ void FCLASSE::FND3_OPTClasser_KeyDown(int Index, int& KeyCode, int Shift)
 {
     Q_UNUSED(Index);
     Q_UNUSED(Shift);
-    if (KeyCode == vbKeyReturn) {
-        KeyCode = 0;
-        SendKeys(QStringLiteral("{TAB}"));
-    }
+    Entree_Suivant(KeyCode);
 }
 
 // The sort button shows its caption in bold while it has the focus.
@@ -81,34 +78,25 @@ void FCLASSE::Cmd_FinClasser_Click()
 
 void FCLASSE::Cmd_GoClasser_Click()
 {
-    Screen.setMousePointer(vbHourglass);
-    OnError(
-        [&] {
-            const QString Ordre_Present = Sql_OrderBy;
-            QString Cle = Champ_Liste;
-            if (FND3_OPTClasser[1]->Value())
-                Cle += QStringLiteral(" DESC");
-            Sql_OrderBy = Cle;
+    Action_Dialogue(QStringLiteral("CLASSER"), [&] {
+        const QString Ordre_Present = Sql_OrderBy;
+        QString Cle = Champ_Liste;
+        if (FND3_OPTClasser[1]->Value())
+            Cle += QStringLiteral(" DESC");
+        Sql_OrderBy = Cle;
 
-            QString Sql = Sql_Base;
-            if (!Sql_Where.isEmpty())
-                Sql += QStringLiteral(" Where ") + rt::Trim(Sql_Where) + QStringLiteral(" ");
-            Sql += QStringLiteral(" Order by ");
-            if (CHK_TYPTRI->Value() == vbChecked && !Ordre_Present.isEmpty())
-                Sql += Ordre_Present + QStringLiteral(", ");
-            Sql += Cle + QStringLiteral(";");
+        QString Sql = Sql_Base_Where() + QStringLiteral(" Order by ");
+        if (CHK_TYPTRI->Value() == vbChecked && !Ordre_Present.isEmpty())
+            Sql += Ordre_Present + QStringLiteral(", ");
+        Sql += Cle + QStringLiteral(";");
 
-            // Refreshed only when the order changed, letter case included.
-            if (Cle != Ordre_Present) {
-                if (!Data_Liste)
-                    rt::Raise(rt::ErrObjectNotSet);
-                Data_Liste->setRecordSource(Sql);
-                Data_Liste->Refresh();
-            }
-        },
-        [](int Number, const QString& Description) {
-            MsgBox(QStringLiteral("CLASSER (ERR. %1): %2").arg(Number).arg(Description), vbOKOnly);
-        });
-    Screen.setMousePointer(vbDefault);
+        // Refreshed only when the order changed, letter case included.
+        if (Cle != Ordre_Present) {
+            if (!Data_Liste)
+                rt::Raise(rt::ErrObjectNotSet);
+            Data_Liste->setRecordSource(Sql);
+            Data_Liste->Refresh();
+        }
+    });
     Unload();
 }

@@ -2,6 +2,7 @@
 
 #include "frame/APPLI.h"
 #include "frame/Outils_Liste.h"
+#include "frame/SAISIE.h"
 #include "frame/TRAD.h"
 
 #include "platform/bound/data.h"
@@ -185,10 +186,7 @@ void FSELECT::CTX3_SELECTION_KeyPress(int& KeyAscii)
 void FSELECT::DBC3_SELECTION_KeyDown(int& KeyCode, int Shift)
 {
     Q_UNUSED(Shift);
-    if (KeyCode == vbKeyReturn) {
-        KeyCode = 0;
-        SendKeys(QStringLiteral("{TAB}"));
-    }
+    Entree_Suivant(KeyCode);
 }
 
 // The selection button shows its caption in bold while it has the focus.
@@ -268,9 +266,7 @@ void FSELECT::Cmd_GoSelection_Click()
 
     if (!Fermer) {
         // The statement, with the list's sort order.
-        QString Sql = Sql_Base;
-        if (!Sql_Where.isEmpty())
-            Sql += QStringLiteral(" Where ") + rt::Trim(Sql_Where) + QStringLiteral(" ");
+        QString Sql = Sql_Base_Where();
         if (!Sql_OrderBy.isEmpty())
             Sql += QStringLiteral(" Order by ") + rt::Trim(Sql_OrderBy);
         Sql += QStringLiteral(";");

@@ -320,6 +320,23 @@ void Clic_Droit_Grille(forms::Form& Frm, grid::Grid* Grille, bound::Data* Data, 
     Outils_Liste(Row == 0 ? 0 : 1, Grille, Data);
 }
 
+QString Sql_Base_Where()
+{
+    QString Sql = Sql_Base;
+    if (!Sql_Where.isEmpty())
+        Sql += QStringLiteral(" Where ") + rt::Trim(Sql_Where) + QStringLiteral(" ");
+    return Sql;
+}
+
+void Action_Dialogue(const QString& Nom, const std::function<void()>& Action)
+{
+    Screen.setMousePointer(vbHourglass);
+    OnError(Action, [&](int Number, const QString& Description) {
+        MsgBox(Nom + QStringLiteral(" (ERR. %1): %2").arg(Number).arg(Description), vbOKOnly);
+    });
+    Screen.setMousePointer(vbDefault);
+}
+
 void Centre_Dialogue(forms::Form& Frm)
 {
     Form* Principale = Forms.Count() > 0 ? Forms[0] : nullptr;

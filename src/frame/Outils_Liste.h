@@ -5,6 +5,7 @@
 // column and the right-click entry of a list grid.
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 namespace forms {
 class Form;
@@ -83,6 +84,14 @@ QString Where_Initial_Liste(grid::Grid* Grille);
 // rebuilds, such as a history opened for another record); "" stands for no
 // condition. The form's Tag is not changed.
 void Fixe_Where_Initial_Liste(grid::Grid* Grille, const QString& Cond);
+
+// The list's base statement followed by its WHERE part (" Where "
+// condition, when the context has one).
+QString Sql_Base_Where();
+
+// Runs the action of a list dialog under the hourglass pointer; a run-time
+// error stops it with the message "<Nom> (ERR. <number>): <description>".
+void Action_Dialogue(const QString& Nom, const std::function<void()>& Action);
 
 // Places a list dialog: centred horizontally on the main window (the first
 // loaded form), its top at (Zone_Hauteur - its height) / 2 + Zone_Top, the

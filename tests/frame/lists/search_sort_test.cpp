@@ -195,6 +195,26 @@ TEST_F(ListeRecherche, RefusedCriterionIsToldAndTheDialogStays)
     });
 }
 
+TEST_F(ListeRecherche, EnterInTheValueOrAnOptionMovesOnWithoutSearching)
+{
+    const QString avant = immatCourante();
+    cherche(vehicules(), liste().DBD_TVEH, 2, [&](FCHERCHE& s) {
+        const auto& touches = session().services().keys;
+        ft::type(s.CTX3_CHERCHE, QStringLiteral("renault"));
+        ft::pressKey(s.CTX3_CHERCHE, vbKeyReturn);
+        ft::processEvents();
+        EXPECT_EQ(touches, std::vector<QString>({QStringLiteral("{TAB}")}));
+        EXPECT_TRUE(s.Cmd_GoCherche->hasFocus());
+        ft::pressKey(s.FND3_OPTRECH[DebutDeChamp], vbKeyReturn);
+        ft::processEvents();
+        EXPECT_EQ(touches, std::vector<QString>({QStringLiteral("{TAB}"), QStringLiteral("{TAB}")}));
+        EXPECT_EQ(immatCourante(), avant);
+        EXPECT_EQ(s.Cmd_GoCherche->Caption(), QStringLiteral("Rechercher")); // no search ran
+        ft::click(s.Cmd_FinCherche);
+    });
+    EXPECT_TRUE(boxes().empty());
+}
+
 // ---------------------------------------------------------------------------
 
 namespace {
@@ -245,6 +265,24 @@ TEST_F(ListeTri, AscendingDescendingAndRefined)
     EXPECT_EQ(d->RecordSource(), QStringLiteral("SELECT * FROM TVEH Order by TVEH_MARQUE DESC, TVEH_IMMAT, TVEH_MARQUE, TVEH_MARQUE;"));
     EXPECT_TRUE(boxes().empty());
     EXPECT_EQ(Screen.MousePointer(), vbDefault);
+}
+
+TEST_F(ListeTri, EnterOnAnOptionMovesOnWithoutSorting)
+{
+    bound::Data* d = liste().DBD_TVEH;
+    const QString avant = d->RecordSource();
+    colonneActive(vehicules(), 2);
+    ft::whenModalShows([&](Form& f) {
+        auto& s = static_cast<FCLASSE&>(f);
+        ft::pressKey(s.FND3_OPTClasser[1], vbKeyReturn);
+        ft::processEvents();
+        EXPECT_EQ(session().services().keys, std::vector<QString>({QStringLiteral("{TAB}")}));
+        EXPECT_TRUE(s.isLoaded());
+        ft::click(s.Cmd_FinClasser);
+    });
+    EXPECT_TRUE(Outils_Liste(2, vehicules(), d));
+    EXPECT_EQ(ft::pendingModalSteps(), 0);
+    EXPECT_EQ(d->RecordSource(), avant);
 }
 
 TEST_F(ListeTri, WherePartStaysAndRefiningAListWithoutOrderGivesTheKeyAlone)

@@ -379,6 +379,12 @@ TEST_F(ListeSelection, EnterGoesToTheButtonAndEscapeCloses)
         EXPECT_EQ(s.DBC3_SELECTION->ListCount(), 6);
         ft::processEvents();
         EXPECT_TRUE(s.CTX3_SELECTION->hasFocus()) << (s.ActiveControl() ? s.ActiveControl()->Name().toStdString() : "aucun");
+        // Enter in the operator list moves on (a Tab), the item stays.
+        ft::pressKey(s.DBC3_SELECTION, vbKeyReturn);
+        ft::processEvents();
+        EXPECT_EQ(session().services().keys, std::vector<QString>({QStringLiteral("{TAB}")}));
+        EXPECT_FALSE(s.DBC3_SELECTION->hasFocus());
+        EXPECT_EQ(s.DBC3_SELECTION->ListIndex(), CommencantPar);
         ft::type(s.CTX3_SELECTION, QStringLiteral("Renault"));
         ft::pressKey(s.CTX3_SELECTION, vbKeyReturn);
         EXPECT_TRUE(s.Cmd_GoSelection->hasFocus());
