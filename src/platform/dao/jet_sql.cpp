@@ -313,6 +313,15 @@ struct Expr {
 
 QString wrapped(const Expr& e) { return e.simple ? e.sql : QStringLiteral("(") + e.sql + QStringLiteral(")"); }
 
+// Names between double quotes, separated by commas.
+QString quotedNames(const QStringList& names)
+{
+    QStringList q;
+    for (const QString& n : names)
+        q << quoteName(n);
+    return q.join(QStringLiteral(", "));
+}
+
 class Parser {
 public:
     explicit Parser(const QString& src) : src_(src), toks_(tokenize(src)) {}
@@ -391,6 +400,57 @@ private:
             syntaxError(src_, peek().pos);
         return next().text;
     }
+    // A column, qualified or not ("T.C", "T!C"): its own name.
+    QString columnName()
+    {
+        QString c = name();
+        while (acceptOp(".") || acceptOp("!"))
+            c = name();
+        return c;
+    }
+    // After the table of an UPDATE or a DELETE: another table joined.
+    bool atJoin() const
+    {
+        return isKw("INNER") || isKw("LEFT") || isKw("RIGHT") || isKw("JOIN") || isOp(QStringLiteral(","));
+    }
+    // "(a [ASC|DESC], b ...)": the columns of a key, in order.
+    QStringList keyColumns()
+    {
+        expectOp("(");
+        QStringList cols;
+        do {
+            cols << name();
+            acceptKw("ASC");
+            acceptKw("DESC");
+        } while (acceptOp(","));
+        expectOp(")");
+        return cols;
+    }
+    // "(a, b ...)", read and left: the columns of a relationship.
+    void skipNameList()
+    {
+        expectOp("(");
+        do {
+            name();
+        } while (acceptOp(","));
+        expectOp(")");
+    }
+    // After REFERENCES in a column definition: the table and its column.
+    void skipReferencedColumn()
+    {
+        name();
+        if (acceptOp("(")) {
+            name();
+            expectOp(")");
+        }
+    }
+    // A term of GROUP BY or ORDER BY: a column sorts by its own collation,
+    // an expression (or the alias of one) by JETTEXT.
+    QString sortKey(const Expr& e) const
+    {
+        const bool aliasOfExpr = e.kind == Expr::Column && e.qualifier.isEmpty() && aliases_.contains(e.name.toUpper());
+        return (e.sqlColumn && !aliasOfExpr) ? e.sql : wrapped(e) + QStringLiteral(" COLLATE JETTEXT");
+    }
 
     Expr parseOr();
     Expr parseXor();
@@ -406,6 +466,15 @@ private:
     Expr parsePow();
     Expr parsePrimary();
     Expr parseFunction(const Token& nameTok);
+    // One level of left-associative binary operators: operands read by
+    // `left` (the right one by `right` when given).
+    struct BinaryOp {
+        const char* token;
+        const char* function; // the SQL function, or nullptr for "*"
+        bool keyword = false; // a word (MOD), not a symbol
+    };
+    using Operand = Expr (Parser::*)();
+    Expr binaryLevel(Operand left, std::initializer_list<BinaryOp> ops, Operand right = nullptr);
     Expr compare(Expr l, const QString& op, Expr r);
 
     QString selectStatement();
@@ -576,73 +645,13 @@ Expr Parser::parseCompare()
     }
 }
 
-Expr Parser::parseConcat()
-{
-    Expr l = parseAdd();
-    while (acceptOp("&")) {
-        Expr r = parseAdd();
-        l = binary(QStringLiteral("jet_cat(%1, %2)").arg(l.sql, r.sql), l, r);
-        l.simple = true;
-    }
-    return l;
-}
-
-Expr Parser::parseAdd()
-{
-    Expr l = parseMod();
-    for (;;) {
-        if (acceptOp("+")) {
-            Expr r = parseMod();
-            l = binary(QStringLiteral("jet_add(%1, %2)").arg(l.sql, r.sql), l, r);
-        } else if (acceptOp("-")) {
-            Expr r = parseMod();
-            l = binary(QStringLiteral("jet_sub(%1, %2)").arg(l.sql, r.sql), l, r);
-        } else {
-            return l;
-        }
-        l.simple = true;
-    }
-}
-
-Expr Parser::parseMod()
-{
-    Expr l = parseIntDiv();
-    while (acceptKw("MOD")) {
-        Expr r = parseIntDiv();
-        l = binary(QStringLiteral("jet_mod(%1, %2)").arg(l.sql, r.sql), l, r);
-        l.simple = true;
-    }
-    return l;
-}
-
-Expr Parser::parseIntDiv()
-{
-    Expr l = parseMul();
-    while (acceptOp("\\")) {
-        Expr r = parseMul();
-        l = binary(QStringLiteral("jet_idiv(%1, %2)").arg(l.sql, r.sql), l, r);
-        l.simple = true;
-    }
-    return l;
-}
-
-Expr Parser::parseMul()
-{
-    Expr l = parseUnary();
-    for (;;) {
-        if (acceptOp("*")) {
-            Expr r = parseUnary();
-            l = binary(QStringLiteral("(%1 * %2)").arg(wrapped(l), wrapped(r)), l, r);
-            l.simple = true;
-        } else if (acceptOp("/")) {
-            Expr r = parseUnary();
-            l = binary(QStringLiteral("jet_div(%1, %2)").arg(l.sql, r.sql), l, r);
-            l.simple = true;
-        } else {
-            return l;
-        }
-    }
-}
+// The arithmetic levels, from the loosest: each operator is written as a
+// call of its run-time function ("*" as SQLite's own).
+Expr Parser::parseConcat() { return binaryLevel(&Parser::parseAdd, {{"&", "jet_cat"}}); }
+Expr Parser::parseAdd() { return binaryLevel(&Parser::parseMod, {{"+", "jet_add"}, {"-", "jet_sub"}}); }
+Expr Parser::parseMod() { return binaryLevel(&Parser::parseIntDiv, {{"MOD", "jet_mod", true}}); }
+Expr Parser::parseIntDiv() { return binaryLevel(&Parser::parseMul, {{"\\", "jet_idiv"}}); }
+Expr Parser::parseMul() { return binaryLevel(&Parser::parseUnary, {{"*", nullptr}, {"/", "jet_div"}}); }
 
 Expr Parser::parseUnary()
 {
@@ -665,15 +674,27 @@ Expr Parser::parseUnary()
     return parsePow();
 }
 
-Expr Parser::parsePow()
+// "^" binds tighter than a sign on its left, looser than one on its right.
+Expr Parser::parsePow() { return binaryLevel(&Parser::parsePrimary, {{"^", "jet_pow"}}, &Parser::parseUnary); }
+
+Expr Parser::binaryLevel(Operand left, std::initializer_list<BinaryOp> ops, Operand right)
 {
-    Expr l = parsePrimary();
-    while (acceptOp("^")) {
-        Expr r = parseUnary();
-        l = binary(QStringLiteral("jet_pow(%1, %2)").arg(l.sql, r.sql), l, r);
+    Expr l = (this->*left)();
+    for (;;) {
+        const BinaryOp* op = nullptr;
+        for (const BinaryOp& o : ops)
+            if (o.keyword ? acceptKw(o.token) : acceptOp(o.token)) {
+                op = &o;
+                break;
+            }
+        if (!op)
+            return l;
+        Expr r = (this->*(right ? right : left))();
+        l = binary(op->function ? QStringLiteral("%1(%2, %3)").arg(QLatin1String(op->function), l.sql, r.sql)
+                                : QStringLiteral("(%1 * %2)").arg(wrapped(l), wrapped(r)),
+                   l, r);
         l.simple = true;
     }
-    return l;
 }
 
 Expr literal(const QString& sql, const rt::Variant& v)
@@ -804,6 +825,71 @@ Expr Parser::parsePrimary()
     return e;
 }
 
+// Functions written as a call of one SQL function with the arguments as
+// they are: the dialect's name, the SQL name, the fewest and the most
+// arguments, a literal argument put first, and whether it is an aggregate.
+struct FunctionCall {
+    const char* name;
+    const char* sql;
+    int lo, hi;
+    const char* leading = nullptr;
+    bool aggregate = false;
+};
+
+const FunctionCall* functionCall(const QString& fn)
+{
+    static const FunctionCall calls[] = {
+        {"DATEADD", "jet_dateadd", 3, 3},
+        {"YEAR", "jet_datepart", 1, 1, "'yyyy'"},
+        {"MONTH", "jet_datepart", 1, 1, "'m'"},
+        {"DAY", "jet_datepart", 1, 1, "'d'"},
+        {"HOUR", "jet_datepart", 1, 1, "'h'"},
+        {"MINUTE", "jet_datepart", 1, 1, "'n'"},
+        {"SECOND", "jet_datepart", 1, 1, "'s'"},
+        {"DATESERIAL", "jet_dateserial", 3, 3},
+        {"DATE", "jet_date", 0, 0},
+        {"NOW", "jet_now", 0, 0},
+        {"TIME", "jet_time", 0, 0},
+        {"DATEVALUE", "jet_cdate", 1, 1},
+        {"CDATE", "jet_cdate", 1, 1},
+        {"CVDATE", "jet_cdate", 1, 1},
+        {"TRIM", "trim", 1, 1},
+        {"LTRIM", "ltrim", 1, 1},
+        {"RTRIM", "rtrim", 1, 1},
+        {"LEFT", "jet_left", 2, 2},
+        {"RIGHT", "jet_right", 2, 2},
+        {"MID", "jet_mid", 2, 3},
+        {"UCASE", "jet_ucase", 1, 1},
+        {"LCASE", "jet_lcase", 1, 1},
+        {"LEN", "length", 1, 1},
+        {"SPACE", "jet_space", 1, 1},
+        {"STR", "jet_cstr", 1, 1},
+        {"CSTR", "jet_cstr", 1, 1},
+        {"VAL", "jet_val", 1, 1},
+        {"CLNG", "jet_clng", 1, 1},
+        {"CINT", "jet_cint", 1, 1},
+        {"CBYTE", "jet_cint", 1, 1},
+        {"CDBL", "jet_cdbl", 1, 1},
+        {"CSNG", "jet_cdbl", 1, 1},
+        {"CCUR", "jet_cdbl", 1, 1},
+        {"CBOOL", "jet_cbool", 1, 1},
+        {"INT", "jet_int", 1, 1},
+        {"FIX", "jet_fix", 1, 1},
+        {"ROUND", "jet_round", 1, 2},
+        {"ABS", "abs", 1, 1},
+        {"SGN", "sign", 1, 1},
+        {"SQR", "sqrt", 1, 1},
+        {"ASC", "unicode", 1, 1},
+        {"CHR", "char", 1, 1},
+        {"FIRST", "jet_first", 1, 1, nullptr, true},
+        {"LAST", "jet_last", 1, 1, nullptr, true},
+    };
+    for (const FunctionCall& c : calls)
+        if (fn == QLatin1String(c.name))
+            return &c;
+    return nullptr;
+}
+
 Expr Parser::parseFunction(const Token& nameTok)
 {
     expectOp("(");
@@ -828,113 +914,30 @@ Expr Parser::parseFunction(const Token& nameTok)
     e.simple = true;
     for (const Expr& x : args)
         e.aggregate = e.aggregate || x.aggregate;
-    auto call = [&](const char* sqlName, int lo, int hi) {
-        arity(lo, hi);
-        QStringList s;
-        for (const Expr& x : args)
-            s << x.sql;
-        e.sql = QStringLiteral("%1(%2)").arg(QLatin1String(sqlName), s.join(QStringLiteral(", ")));
-    };
-    auto datePart = [&](const char* part) {
-        arity(1, 1);
-        e.sql = QStringLiteral("jet_datepart('%1', %2)").arg(QLatin1String(part), a(0));
-    };
     if (fn == QLatin1String("IIF")) {
         arity(3, 3);
         e.sql = QStringLiteral("(CASE WHEN %1 THEN %2 ELSE %3 END)").arg(a(0), a(1), a(2));
     } else if (fn == QLatin1String("NZ")) {
         arity(1, 2);
         e.sql = QStringLiteral("IFNULL(%1, %2)").arg(a(0), n > 1 ? a(1) : QStringLiteral("''"));
-    } else if (fn == QLatin1String("DATEADD")) {
-        call("jet_dateadd", 3, 3);
     } else if (fn == QLatin1String("DATEDIFF")) {
         arity(3, 5);
         e.sql = QStringLiteral("jet_datediff(%1, %2, %3)").arg(a(0), a(1), a(2));
     } else if (fn == QLatin1String("DATEPART")) {
         arity(2, 4);
         e.sql = QStringLiteral("jet_datepart(%1, %2)").arg(a(0), a(1));
-    } else if (fn == QLatin1String("YEAR")) {
-        datePart("yyyy");
-    } else if (fn == QLatin1String("MONTH")) {
-        datePart("m");
-    } else if (fn == QLatin1String("DAY")) {
-        datePart("d");
-    } else if (fn == QLatin1String("HOUR")) {
-        datePart("h");
-    } else if (fn == QLatin1String("MINUTE")) {
-        datePart("n");
-    } else if (fn == QLatin1String("SECOND")) {
-        datePart("s");
     } else if (fn == QLatin1String("WEEKDAY")) {
         arity(1, 2);
         e.sql = QStringLiteral("jet_datepart('w', %1)").arg(a(0));
-    } else if (fn == QLatin1String("DATESERIAL")) {
-        call("jet_dateserial", 3, 3);
-    } else if (fn == QLatin1String("DATE")) {
-        call("jet_date", 0, 0);
-    } else if (fn == QLatin1String("NOW")) {
-        call("jet_now", 0, 0);
-    } else if (fn == QLatin1String("TIME")) {
-        call("jet_time", 0, 0);
-    } else if (fn == QLatin1String("DATEVALUE") || fn == QLatin1String("CDATE") || fn == QLatin1String("CVDATE")) {
-        call("jet_cdate", 1, 1);
-    } else if (fn == QLatin1String("TRIM")) {
-        call("trim", 1, 1);
-    } else if (fn == QLatin1String("LTRIM")) {
-        call("ltrim", 1, 1);
-    } else if (fn == QLatin1String("RTRIM")) {
-        call("rtrim", 1, 1);
-    } else if (fn == QLatin1String("LEFT")) {
-        call("jet_left", 2, 2);
-    } else if (fn == QLatin1String("RIGHT")) {
-        call("jet_right", 2, 2);
-    } else if (fn == QLatin1String("MID")) {
-        call("jet_mid", 2, 3);
     } else if (fn == QLatin1String("INSTR")) {
         arity(2, 4);
         if (n == 2)
             e.sql = QStringLiteral("jet_instr(1, %1, %2)").arg(a(0), a(1));
         else
             e.sql = QStringLiteral("jet_instr(%1, %2, %3)").arg(a(0), a(1), a(2));
-    } else if (fn == QLatin1String("UCASE")) {
-        call("jet_ucase", 1, 1);
-    } else if (fn == QLatin1String("LCASE")) {
-        call("jet_lcase", 1, 1);
-    } else if (fn == QLatin1String("LEN")) {
-        call("length", 1, 1);
-    } else if (fn == QLatin1String("SPACE")) {
-        call("jet_space", 1, 1);
     } else if (fn == QLatin1String("FORMAT")) {
         arity(1, 4);
         e.sql = n == 1 ? QStringLiteral("jet_format(%1)").arg(a(0)) : QStringLiteral("jet_format(%1, %2)").arg(a(0), a(1));
-    } else if (fn == QLatin1String("STR") || fn == QLatin1String("CSTR")) {
-        call("jet_cstr", 1, 1);
-    } else if (fn == QLatin1String("VAL")) {
-        call("jet_val", 1, 1);
-    } else if (fn == QLatin1String("CLNG")) {
-        call("jet_clng", 1, 1);
-    } else if (fn == QLatin1String("CINT") || fn == QLatin1String("CBYTE")) {
-        call("jet_cint", 1, 1);
-    } else if (fn == QLatin1String("CDBL") || fn == QLatin1String("CSNG") || fn == QLatin1String("CCUR")) {
-        call("jet_cdbl", 1, 1);
-    } else if (fn == QLatin1String("CBOOL")) {
-        call("jet_cbool", 1, 1);
-    } else if (fn == QLatin1String("INT")) {
-        call("jet_int", 1, 1);
-    } else if (fn == QLatin1String("FIX")) {
-        call("jet_fix", 1, 1);
-    } else if (fn == QLatin1String("ROUND")) {
-        call("jet_round", 1, 2);
-    } else if (fn == QLatin1String("ABS")) {
-        call("abs", 1, 1);
-    } else if (fn == QLatin1String("SGN")) {
-        call("sign", 1, 1);
-    } else if (fn == QLatin1String("SQR")) {
-        call("sqrt", 1, 1);
-    } else if (fn == QLatin1String("ASC")) {
-        call("unicode", 1, 1);
-    } else if (fn == QLatin1String("CHR")) {
-        call("char", 1, 1);
     } else if (fn == QLatin1String("REPLACE")) {
         arity(3, 6);
         e.sql = QStringLiteral("replace(%1, %2, %3)").arg(a(0), a(1), a(2));
@@ -948,12 +951,16 @@ Expr Parser::parseFunction(const Token& nameTok)
             syntaxError(src_, nameTok.pos);
         e.sql = QStringLiteral("%1(%2)").arg(fn.toLower(), a(0));
         e.aggregate = true;
-    } else if (fn == QLatin1String("FIRST")) {
-        call("jet_first", 1, 1);
-        e.aggregate = true;
-    } else if (fn == QLatin1String("LAST")) {
-        call("jet_last", 1, 1);
-        e.aggregate = true;
+    } else if (const FunctionCall* c = functionCall(fn)) {
+        arity(c->lo, c->hi);
+        QStringList s;
+        if (c->leading)
+            s << QLatin1String(c->leading);
+        for (const Expr& x : args)
+            s << x.sql;
+        e.sql = QStringLiteral("%1(%2)").arg(QLatin1String(c->sql), s.join(QStringLiteral(", ")));
+        if (c->aggregate)
+            e.aggregate = true;
     } else {
         rt::Raise(3085, QStringLiteral("Fonction « %1 » non définie dans l'expression.").arg(nameTok.text));
     }
@@ -1035,11 +1042,8 @@ QString Parser::selectStatement()
 QString Parser::orderTerm()
 {
     Expr e = parseOr();
-    QString term = e.sql;
     const bool isOrdinal = e.kind == Expr::Literal && e.value.isNumber();
-    const bool aliasOfExpr = e.kind == Expr::Column && e.qualifier.isEmpty() && aliases_.contains(e.name.toUpper());
-    if (!isOrdinal && (!e.sqlColumn || aliasOfExpr))
-        term = wrapped(e) + QStringLiteral(" COLLATE JETTEXT");
+    QString term = isOrdinal ? e.sql : sortKey(e);
     if (acceptKw("DESC"))
         term += QStringLiteral(" DESC");
     else
@@ -1099,9 +1103,7 @@ QString Parser::selectCore(bool& updatable)
         expectKw("BY");
         QStringList terms;
         do {
-            Expr g = parseOr();
-            const bool aliasOfExpr = g.kind == Expr::Column && g.qualifier.isEmpty() && aliases_.contains(g.name.toUpper());
-            terms << ((g.sqlColumn && !aliasOfExpr) ? g.sql : wrapped(g) + QStringLiteral(" COLLATE JETTEXT"));
+            terms << sortKey(parseOr());
         } while (acceptOp(","));
         sql += QStringLiteral(" GROUP BY ") + terms.join(QStringLiteral(", "));
         updatable = false;
@@ -1195,10 +1197,7 @@ Translation Parser::insertStatement()
         ++p_;
         QStringList cols;
         do {
-            QString c = name();
-            while (acceptOp(".") || acceptOp("!"))
-                c = name();
-            cols << quoteName(c);
+            cols << quoteName(columnName());
         } while (acceptOp(","));
         expectOp(")");
         sql += QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + QStringLiteral(")");
@@ -1230,14 +1229,12 @@ Translation Parser::updateStatement()
     QString sql = QStringLiteral("UPDATE ") + quoteName(name());
     if (isNameToken() && !isKw("SET"))
         sql += QStringLiteral(" AS ") + quoteName(next().text);
-    if (isKw("INNER") || isKw("LEFT") || isKw("RIGHT") || isKw("JOIN") || isOp(QStringLiteral(",")))
+    if (atJoin())
         rt::Raise(3073, QStringLiteral("L'opération doit utiliser une requête qui peut être mise à jour (mise à jour à travers une jointure non prise en charge)."));
     expectKw("SET");
     QStringList sets;
     do {
-        QString c = name();
-        while (acceptOp(".") || acceptOp("!"))
-            c = name();
+        const QString c = columnName();
         expectOp("=");
         Expr v = parseOr();
         sets << quoteName(c) + QStringLiteral(" = ") + v.sql;
@@ -1262,7 +1259,7 @@ Translation Parser::deleteStatement()
     }
     expectKw("FROM");
     QString sql = QStringLiteral("DELETE FROM ") + quoteName(name());
-    if (isKw("INNER") || isKw("LEFT") || isKw("RIGHT") || isKw("JOIN") || isOp(QStringLiteral(",")))
+    if (atJoin())
         rt::Raise(3086, QStringLiteral("Impossible de supprimer dans les tables spécifiées (suppression à travers une jointure non prise en charge)."));
     if (acceptKw("WHERE"))
         sql += QStringLiteral(" WHERE ") + parseOr().sql;
@@ -1315,23 +1312,13 @@ QString Parser::columnDef(QStringList* triggers, const QString& table, bool inAl
             } else if (acceptKw("NOT")) {
                 expectKw("NULL");
                 constraints += QStringLiteral(" CONSTRAINT %1 NOT NULL").arg(quoteName(cname));
-            } else if (isKw("REFERENCES")) {
-                ++p_;
-                name();
-                if (acceptOp("(")) {
-                    name();
-                    expectOp(")");
-                }
+            } else if (acceptKw("REFERENCES")) {
+                skipReferencedColumn();
             } else {
                 syntaxError(src_, peek().pos);
             }
-        } else if (isKw("REFERENCES")) {
-            ++p_;
-            name();
-            if (acceptOp("(")) {
-                name();
-                expectOp(")");
-            }
+        } else if (acceptKw("REFERENCES")) {
+            skipReferencedColumn();
         } else if (isKw("DEFAULT")) {
             ++p_;
             Expr d = parseUnary();
@@ -1385,41 +1372,19 @@ Translation Parser::createStatement()
                     cname = name();
                 if (acceptKw("PRIMARY")) {
                     expectKw("KEY");
-                    expectOp("(");
-                    do {
-                        pkCols << name();
-                        acceptKw("ASC");
-                        acceptKw("DESC");
-                    } while (acceptOp(","));
-                    expectOp(")");
+                    pkCols << keyColumns();
                     pkName = cname.isEmpty() ? QStringLiteral("PrimaryKey") : cname;
                 } else if (acceptKw("UNIQUE")) {
-                    expectOp("(");
-                    QStringList cols;
-                    do {
-                        cols << quoteName(name());
-                        acceptKw("ASC");
-                        acceptKw("DESC");
-                    } while (acceptOp(","));
-                    expectOp(")");
                     defs << (cname.isEmpty() ? QString() : QStringLiteral("CONSTRAINT %1 ").arg(quoteName(cname)))
-                                + QStringLiteral("UNIQUE (") + cols.join(QStringLiteral(", ")) + QStringLiteral(")");
+                                + QStringLiteral("UNIQUE (") + quotedNames(keyColumns()) + QStringLiteral(")");
                 } else if (acceptKw("FOREIGN")) {
                     // Relationships are the suite's business: not enforced here.
                     expectKw("KEY");
-                    expectOp("(");
-                    do {
-                        name();
-                    } while (acceptOp(","));
-                    expectOp(")");
+                    skipNameList();
                     expectKw("REFERENCES");
                     name();
-                    if (acceptOp("(")) {
-                        do {
-                            name();
-                        } while (acceptOp(","));
-                        expectOp(")");
-                    }
+                    if (isOp(QStringLiteral("(")))
+                        skipNameList();
                 } else {
                     syntaxError(src_, peek().pos);
                 }
@@ -1453,12 +1418,8 @@ Translation Parser::createStatement()
                 if (colNames[i].compare(pk, Qt::CaseInsensitive) == 0 && !colDefs[i].contains(QLatin1String("NOT NULL")))
                     colDefs[i] += QStringLiteral(" NOT NULL");
         QStringList all = colDefs;
-        if (!pkCols.isEmpty()) {
-            QStringList q;
-            for (const QString& c : pkCols)
-                q << quoteName(c);
-            all << QStringLiteral("CONSTRAINT %1 PRIMARY KEY (%2)").arg(quoteName(pkName), q.join(QStringLiteral(", ")));
-        }
+        if (!pkCols.isEmpty())
+            all << QStringLiteral("CONSTRAINT %1 PRIMARY KEY (%2)").arg(quoteName(pkName), quotedNames(pkCols));
         all << defs;
         tr.statements << QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteName(table), all.join(QStringLiteral(", ")));
         tr.statements << triggers;
