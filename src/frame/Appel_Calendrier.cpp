@@ -10,6 +10,7 @@
 
 #include <QCalendarWidget>
 #include <QLocale>
+#include <QTableView>
 
 namespace {
 
@@ -41,6 +42,10 @@ void Appel_Calendrier()
 
 namespace calendrier {
 
+namespace {
+
+// The target: the active control of the application's active form. Raises 91
+// when there is no active form or it has no active control.
 forms::Control& Cible_Active(forms::Form*& AF)
 {
     AF = forms::Screen.ActiveForm();
@@ -73,6 +78,33 @@ void Placer_Pres_De(forms::Form& Selecteur, const forms::Control& Cible, const f
     Selecteur.setLeft(X);
 }
 
+bool eq(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+
+} // namespace
+
+forms::Control& Cible::Prendre(forms::Form& Selecteur)
+{
+    Oublier();
+    forms::Form* AF = nullptr;
+    forms::Control& C = Cible_Active(AF);
+    ctl_ = &C;
+    widget_ = C.widget();
+    Placer_Pres_De(Selecteur, C, *AF);
+    return C;
+}
+
+void Cible::Ecrire(const rt::Variant& Valeur) const
+{
+    if (ctl_ && widget_)
+        ctl_->setDefaultValue(Valeur);
+}
+
+void Cible::Oublier()
+{
+    ctl_ = nullptr;
+    widget_ = nullptr;
+}
+
 QDate Date_Du_Calendrier(const rt::Variant& v)
 {
     QDate d;
@@ -85,21 +117,63 @@ QDate Date_Du_Calendrier(const rt::Variant& v)
     return d;
 }
 
-void Preparer_Calendrier(QCalendarWidget& cal)
+// ---------------------------------------------------------------------------
+// The calendar controls
+// ---------------------------------------------------------------------------
+
+Controle_Calendrier::Controle_Calendrier(const QString& kind) : forms::Control(kind)
 {
-    cal.setLocale(QLocale(QLocale::French, QLocale::France));
-    cal.setFirstDayOfWeek(Qt::Monday);
-    cal.setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    cal.setDateRange(QDate(1753, 1, 1), QDate(9999, 12, 31));
+    cal_ = new QCalendarWidget;
+    cal_->setLocale(QLocale(QLocale::French, QLocale::France));
+    cal_->setFirstDayOfWeek(Qt::Monday);
+    cal_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    cal_->setDateRange(QDate(1753, 1, 1), QDate(9999, 12, 31));
+    // The keys and the focus of the calendar's parts are the control's.
+    for (QWidget* w : cal_->findChildren<QWidget*>())
+        if (w->focusPolicy() != Qt::NoFocus)
+            watch(w);
+    QObject::connect(cal_, &QCalendarWidget::clicked, cal_, [this](QDate d) { Jour_Clique(d); });
 }
 
-std::vector<QWidget*> Widgets_Du_Calendrier(QCalendarWidget& cal)
+QWidget* Controle_Calendrier::focusWidget() const
 {
-    std::vector<QWidget*> out;
-    for (QWidget* w : cal.findChildren<QWidget*>())
-        if (w->focusPolicy() != Qt::NoFocus)
-            out.push_back(w);
-    return out;
+    if (!cal_)
+        return nullptr;
+    if (auto* view = cal_->findChild<QTableView*>())
+        return view;
+    return cal_;
+}
+
+rt::Variant Controle_Calendrier::Value() const
+{
+    return rt::Variant::fromDate(cal_->selectedDate());
+}
+
+void Controle_Calendrier::setValue(const rt::Variant& v)
+{
+    const QDate d = Date_Du_Calendrier(v);
+    cal_->setSelectedDate(d);
+    cal_->setCurrentPage(d.year(), d.month());
+}
+
+rt::Variant Controle_Calendrier::property(const QString& name) const
+{
+    if (eq(name, "Value"))
+        return Value();
+    if (eq(name, "Day"))
+        return cal_->selectedDate().day();
+    if (eq(name, "Month"))
+        return cal_->selectedDate().month();
+    if (eq(name, "Year"))
+        return cal_->selectedDate().year();
+    return Control::property(name);
+}
+
+void Controle_Calendrier::setProperty(const QString& name, const rt::Variant& value)
+{
+    if (eq(name, "Value"))
+        return setValue(value);
+    Control::setProperty(name, value);
 }
 
 } // namespace calendrier

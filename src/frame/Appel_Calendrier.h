@@ -10,18 +10,17 @@
 // active control. Nothing passes in or out: the target holds the new date or
 // its old content when the call returns.
 
+#include "platform/forms/control.h"
+#include "platform/runtime/variant.h"
+
 #include <QDate>
-#include <vector>
+#include <QPointer>
 
 class QCalendarWidget;
 class QWidget;
 
 namespace forms {
-class Control;
 class Form;
-}
-namespace rt {
-class Variant;
 }
 
 // Shows the chosen picker and returns once it has closed. Errors are ignored
@@ -29,29 +28,68 @@ class Variant;
 // picker cannot be shown, the month-view picker is shown in its place.
 void Appel_Calendrier();
 
-// Shared by the two pickers while they load.
+// Shared by the two pickers.
 namespace calendrier {
 
-// The target: the active control of the application's active form. Raises 91
-// when there is no active form or it has no active control.
-forms::Control& Cible_Active(forms::Form*& AF);
+// The target of a picker (its Ctl_Cible): the active control of the
+// application's active form when the picker loaded, written through its
+// default property (for a text box, its text).
+class Cible {
+public:
+    // Takes the active control of the application's active form as the
+    // target (raises 91 when there is no active form or it has no active
+    // control) and places `Selecteur` beside it: its top level with the
+    // target's top and its left at the target's right edge, both carried
+    // through the target's containers up to the form and the form's own
+    // position; raised so that its bottom is level with the target's bottom
+    // when it would pass the bottom of the screen; moved to the left of the
+    // target when it would pass the right edge of the screen. In twips.
+    forms::Control& Prendre(forms::Form& Selecteur);
+    // Writes `Valeur` into the target, when there is one and it still exists.
+    void Ecrire(const rt::Variant& Valeur) const;
+    // Forgets the target (the picker has closed).
+    void Oublier();
+    // The target; nullptr before the picker loaded and once it has closed.
+    forms::Control* Controle() const { return ctl_; }
 
-// Places `Selecteur` beside `Cible`, a control of `AF`: its top level with the
-// target's top and its left at the target's right edge, both carried through
-// the target's containers up to the form and the form's own position; raised
-// so that its bottom is level with the target's bottom when it would pass the
-// bottom of the screen; moved to the left of the target when it would pass
-// the right edge of the screen. In twips.
-void Placer_Pres_De(forms::Form& Selecteur, const forms::Control& Cible, const forms::Form& AF);
+private:
+    forms::Control* ctl_ = nullptr;
+    QPointer<QWidget> widget_; // to tell whether the target still exists
+};
 
 // The date a calendar control is given: a date, or a text that reads as one
 // (the time of day dropped). Raises 380 for anything else.
 QDate Date_Du_Calendrier(const rt::Variant& v);
 
-// What the two calendar controls share: French month and day names, weeks
-// from Monday, the range of dates, the widgets whose keys and focus count as
-// the control's.
-void Preparer_Calendrier(QCalendarWidget& cal);
-std::vector<QWidget*> Widgets_Du_Calendrier(QCalendarWidget& cal);
+// What the two calendar controls share: a calendar with French month and
+// day names, weeks from Monday and dates from 1753 to 9999, whose keys and
+// focus count as the control's. Value is the chosen date (also by name, with
+// its Day, Month and Year); it is the control's default property. A click on
+// a day runs Jour_Clique. Keys go through KeyDown first; the arrows and page
+// keys move the date.
+class Controle_Calendrier : public forms::Control {
+public:
+    rt::Variant Value() const;
+    // A date (a text that reads as a date is taken); raises 380 otherwise.
+    void setValue(const rt::Variant& v);
+
+    bool canFocus() const override { return true; }
+    QWidget* focusWidget() const override;
+    rt::Variant property(const QString& name) const override;
+    void setProperty(const QString& name, const rt::Variant& value) override;
+    rt::Variant defaultValue() const override { return Value(); }
+    void setDefaultValue(const rt::Variant& v) override { setValue(v); }
+
+    QCalendarWidget* calendarWidget() const { return cal_; }
+
+protected:
+    // Makes the calendar (without a parent); the kind sets its look and
+    // the widget that shows the control.
+    explicit Controle_Calendrier(const QString& kind);
+    // The user clicked a day.
+    virtual void Jour_Clique(const QDate& Jour) = 0;
+
+    QCalendarWidget* cal_ = nullptr;
+};
 
 } // namespace calendrier

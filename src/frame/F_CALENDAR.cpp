@@ -8,7 +8,6 @@
 #include <QCalendarWidget>
 #include <QFont>
 #include <QPalette>
-#include <QTableView>
 #include <QTextCharFormat>
 
 using namespace forms;
@@ -25,10 +24,8 @@ bool eq(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt
 
 } // namespace
 
-Calendar::Calendar() : Control(QStringLiteral("Calendar"))
+Calendar::Calendar() : Controle_Calendrier(QStringLiteral("Calendar"))
 {
-    cal_ = new QCalendarWidget;
-    calendrier::Preparer_Calendrier(*cal_);
     // A grey face with the day grid drawn, the title above with the month
     // and the year to choose, the day names in a row; no colour for the
     // week-end.
@@ -60,50 +57,16 @@ Calendar::Calendar() : Control(QStringLiteral("Calendar"))
                                .arg(face.name(), text));
     }
     setWidget(cal_);
-    for (QWidget* w : calendrier::Widgets_Du_Calendrier(*cal_))
-        watch(w);
-    QObject::connect(cal_, &QCalendarWidget::clicked, cal_, [this](QDate) { raiseUser(Click, "Click"); });
 }
 
-QWidget* Calendar::focusWidget() const
+void Calendar::Jour_Clique(const QDate&)
 {
-    if (!cal_)
-        return nullptr;
-    if (auto* view = cal_->findChild<QTableView*>())
-        return view;
-    return cal_;
-}
-
-rt::Variant Calendar::Value() const
-{
-    return rt::Variant::fromDate(cal_->selectedDate());
-}
-
-void Calendar::setValue(const rt::Variant& v)
-{
-    const QDate d = calendrier::Date_Du_Calendrier(v);
-    cal_->setSelectedDate(d);
-    cal_->setCurrentPage(d.year(), d.month());
-}
-
-rt::Variant Calendar::property(const QString& name) const
-{
-    if (eq(name, "Value"))
-        return Value();
-    if (eq(name, "Day"))
-        return cal_->selectedDate().day();
-    if (eq(name, "Month"))
-        return cal_->selectedDate().month();
-    if (eq(name, "Year"))
-        return cal_->selectedDate().year();
-    return Control::property(name);
+    raiseUser(Click, "Click");
 }
 
 void Calendar::setProperty(const QString& name, const rt::Variant& value)
 {
-    if (eq(name, "Value"))
-        return setValue(value);
-    QDate d = cal_->selectedDate();
+    const QDate d = cal_->selectedDate();
     if (eq(name, "Day") || eq(name, "Month") || eq(name, "Year")) {
         const int n = value.toLong();
         const QDate nd = eq(name, "Day") ? QDate(d.year(), d.month(), n)
@@ -111,7 +74,7 @@ void Calendar::setProperty(const QString& name, const rt::Variant& value)
                                          : QDate(n, d.month(), std::min(d.day(), QDate(n, d.month(), 1).daysInMonth()));
         return setValue(rt::Variant::fromDate(nd));
     }
-    Control::setProperty(name, value);
+    Controle_Calendrier::setProperty(name, value);
 }
 
 void Calendar::registerKind()
@@ -169,13 +132,7 @@ F_CALENDAR::F_CALENDAR() : Form(Design)
 
 void F_CALENDAR::Form_Load()
 {
-    Ctl_Cible = nullptr;
-    Widget_Cible = nullptr;
-    Form* AF = nullptr;
-    Control& Cible = calendrier::Cible_Active(AF);
-    Ctl_Cible = &Cible;
-    Widget_Cible = Cible.widget();
-    calendrier::Placer_Pres_De(*this, Cible, *AF);
+    Ctl_Cible.Prendre(*this);
 }
 
 void F_CALENDAR::Form_Activate()
@@ -186,8 +143,7 @@ void F_CALENDAR::Form_Activate()
 
 void F_CALENDAR::CAL_Click()
 {
-    if (Ctl_Cible && Widget_Cible)
-        Ctl_Cible->setDefaultValue(CAL->Value());
+    Ctl_Cible.Ecrire(CAL->Value());
     Unload();
 }
 
@@ -205,6 +161,5 @@ void F_CALENDAR::Form_KeyDown(int& KeyCode, int Shift)
 
 void F_CALENDAR::Form_Unload(int& Cancel)
 {
-    Ctl_Cible = nullptr;
-    Widget_Cible = nullptr;
+    Ctl_Cible.Oublier();
 }

@@ -11,7 +11,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPalette>
-#include <QTableView>
 #include <QTextCharFormat>
 #include <QVBoxLayout>
 
@@ -21,13 +20,7 @@ using namespace forms;
 // The month-view control
 // ---------------------------------------------------------------------------
 
-namespace {
-
-bool eq(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
-
-} // namespace
-
-MonthView::MonthView() : Control(QStringLiteral("MonthView"))
+MonthView::MonthView() : Controle_Calendrier(QStringLiteral("MonthView"))
 {
     frame_ = new QFrame;
     frame_->setFrameShape(QFrame::Box);
@@ -39,8 +32,7 @@ MonthView::MonthView() : Control(QStringLiteral("MonthView"))
     frame_->setPalette(fp);
     frame_->setAutoFillBackground(true);
 
-    cal_ = new QCalendarWidget(frame_);
-    calendrier::Preparer_Calendrier(*cal_);
+    cal_->setParent(frame_);
     // White days without a grid, under a title bar in the selection colour
     // with the arrows to the previous and next months.
     cal_->setGridVisible(false);
@@ -87,51 +79,11 @@ MonthView::MonthView() : Control(QStringLiteral("MonthView"))
 
     frame_->setFocusProxy(cal_);
     setWidget(frame_);
-    for (QWidget* w : calendrier::Widgets_Du_Calendrier(*cal_))
-        watch(w);
-    QObject::connect(cal_, &QCalendarWidget::clicked, cal_,
-                     [this](QDate d) { raiseUser(DateClick, "DateClick", rt::Variant::fromDate(d)); });
 }
 
-QWidget* MonthView::focusWidget() const
+void MonthView::Jour_Clique(const QDate& Jour)
 {
-    if (!cal_)
-        return nullptr;
-    if (auto* view = cal_->findChild<QTableView*>())
-        return view;
-    return cal_;
-}
-
-rt::Variant MonthView::Value() const
-{
-    return rt::Variant::fromDate(cal_->selectedDate());
-}
-
-void MonthView::setValue(const rt::Variant& v)
-{
-    const QDate d = calendrier::Date_Du_Calendrier(v);
-    cal_->setSelectedDate(d);
-    cal_->setCurrentPage(d.year(), d.month());
-}
-
-rt::Variant MonthView::property(const QString& name) const
-{
-    if (eq(name, "Value"))
-        return Value();
-    if (eq(name, "Day"))
-        return cal_->selectedDate().day();
-    if (eq(name, "Month"))
-        return cal_->selectedDate().month();
-    if (eq(name, "Year"))
-        return cal_->selectedDate().year();
-    return Control::property(name);
-}
-
-void MonthView::setProperty(const QString& name, const rt::Variant& value)
-{
-    if (eq(name, "Value"))
-        return setValue(value);
-    Control::setProperty(name, value);
+    raiseUser(DateClick, "DateClick", rt::Variant::fromDate(Jour));
 }
 
 void MonthView::registerKind()
@@ -175,19 +127,14 @@ F_CALENDAR2::F_CALENDAR2() : Form(Design)
 
 void F_CALENDAR2::Form_Load()
 {
-    Ctl_Cible = nullptr;
-    Widget_Cible = nullptr;
+    Ctl_Cible.Oublier();
 
     // A black frame of 5 twips around the month view.
     setWidth(CAL->Width() + 10);
     setHeight(CAL->Height() + 10);
     CAL->Move(5, 5);
 
-    Form* AF = nullptr;
-    Control& Cible = calendrier::Cible_Active(AF);
-    Ctl_Cible = &Cible;
-    Widget_Cible = Cible.widget();
-    calendrier::Placer_Pres_De(*this, Cible, *AF);
+    Control& Cible = Ctl_Cible.Prendre(*this);
 
     // The date the target holds, when it holds one. A text that is not a date
     // gives no initial date: the month view starts from today.
@@ -206,8 +153,7 @@ void F_CALENDAR2::Form_Activate()
 
 void F_CALENDAR2::CAL_DateClick(rt::Variant DateClicked)
 {
-    if (Ctl_Cible && Widget_Cible)
-        Ctl_Cible->setDefaultValue(DateClicked);
+    Ctl_Cible.Ecrire(DateClicked);
     Unload();
 }
 
@@ -233,6 +179,5 @@ void F_CALENDAR2::Form_KeyDown(int& KeyCode, int Shift)
 
 void F_CALENDAR2::Form_Unload(int& Cancel)
 {
-    Ctl_Cible = nullptr;
-    Widget_Cible = nullptr;
+    Ctl_Cible.Oublier();
 }
