@@ -68,6 +68,12 @@ void ecrit(Control* c, const char* nom, const rt::Variant& v)
     c->setProperty(QString::fromLatin1(nom), v);
 }
 
+// One statement: the property multiplied by r (skipped when it fails).
+void multiplie(Control* c, const char* nom, double r)
+{
+    ResumeNext([&] { ecrit(c, nom, lit(c, nom) * r); });
+}
+
 // Scales one control by r.
 void ajusteControle(Control* C, double r)
 {
@@ -84,7 +90,7 @@ void ajusteControle(Control* C, double r)
 
     // 1. Font of check boxes and option buttons.
     if (s == Sorte::Coche && !testZ)
-        ResumeNext([&] { ecrit(C, "FontSize", lit(C, "FontSize") * r); });
+        multiplie(C, "FontSize", r);
 
     // 2. Top (image buttons keep theirs).
     if (s != Sorte::Bouton) {
@@ -94,7 +100,7 @@ void ajusteControle(Control* C, double r)
             // The bar keeps its height and sits in the middle of its band.
             ResumeNext([&] { ecrit(C, "Top", lit(C, "Top") * r + lit(C, "Height") * (r - 1) / 2); });
         } else {
-            ResumeNext([&] { ecrit(C, "Top", lit(C, "Top") * r); });
+            multiplie(C, "Top", r);
         }
     }
 
@@ -123,22 +129,22 @@ void ajusteControle(Control* C, double r)
                     ecrit(C, "Height", lit(C, "Height") * r);
             });
         } else {
-            ResumeNext([&] { ecrit(C, "Height", lit(C, "Height") * r); });
+            multiplie(C, "Height", r);
         }
     }
 
     // 5. Width; for a list combo, its columns and its list.
     double largeurAvant = 0;
     ResumeNext([&] { largeurAvant = lit(C, "Width"); });
-    ResumeNext([&] { ecrit(C, "Width", lit(C, "Width") * r); });
+    multiplie(C, "Width", r);
     if (s == Sorte::ComboListe) {
         double colonnes = 0;
         ResumeNext([&] { colonnes = lit(C, "Columns"); });
         for (int j = 0; j <= int(colonnes) - 1; ++j) {
             ResumeNext([&] { ecrit(C, "Col", rt::Variant(j)); });
-            ResumeNext([&] { ecrit(C, "ColWidth", lit(C, "ColWidth") * r); });
+            multiplie(C, "ColWidth", r);
         }
-        ResumeNext([&] { ecrit(C, "ListWidth", lit(C, "ListWidth") * r); });
+        multiplie(C, "ListWidth", r);
     }
 
     // 6. Font, unless the name begins with a capital Z; 7. a single-line
@@ -146,10 +152,10 @@ void ajusteControle(Control* C, double r)
     if ((s == Sorte::Texte || s == Sorte::Libelle || s == Sorte::Combo || s == Sorte::ComboListe) && !testZ) {
         double H = 0;
         ResumeNext([&] { H = lit(C, "Height"); });
-        ResumeNext([&] { ecrit(C, "FontSize", lit(C, "FontSize") * r); });
+        multiplie(C, "FontSize", r);
         if (s == Sorte::ComboListe) {
-            ResumeNext([&] { ecrit(C, "TextTipFontSize", lit(C, "TextTipFontSize") * r); });
-            ResumeNext([&] { ecrit(C, "RowHeight", lit(C, "RowHeight") * r); });
+            multiplie(C, "TextTipFontSize", r);
+            multiplie(C, "RowHeight", r);
         }
         if (s == Sorte::Texte) {
             ResumeNext([&] {
@@ -189,7 +195,7 @@ void ajusteControle(Control* C, double r)
         if (r2 > 1) {
             for (int col = 0; col <= int(maxCols); ++col) {
                 if (visible(col))
-                    ResumeNext([&] { ecrit(C, "ColWidth", lit(C, "ColWidth") * r2); });
+                    multiplie(C, "ColWidth", r2);
             }
             ResumeNext([&] { ecrit(C, "Col", rt::Variant(0)); });
             ResumeNext([&] { ecrit(C, "Row", rt::Variant(0)); });
@@ -200,7 +206,7 @@ void ajusteControle(Control* C, double r)
 
     // 9. Tab control: the height of its tabs.
     if (s == Sorte::Onglets)
-        ResumeNext([&] { ecrit(C, "TabHeight", lit(C, "TabHeight") * r); });
+        multiplie(C, "TabHeight", r);
 }
 
 } // namespace

@@ -139,6 +139,12 @@ double largeurColonne(grid::Grid* g, int c)
     return g->ColWidth();
 }
 
+// The window's left, top, width and height.
+std::vector<int> place(const Form& f)
+{
+    return {f.Left(), f.Top(), f.Width(), f.Height()};
+}
+
 QString coin(grid::Grid* g)
 {
     g->setCol(0);
@@ -153,19 +159,13 @@ TEST_F(AjusteEcran, WindowByTheScreenAndTheMainWindow)
     // A screen 9000 twips high keeps the design.
     FAJUSTE& f = charge(9000);
     EXPECT_EQ(f.Resultat, 0);
-    EXPECT_EQ(f.Left(), 60);
-    EXPECT_EQ(f.Top(), 450);
-    EXPECT_EQ(f.Width(), 6000);
-    EXPECT_EQ(f.Height(), 4500);
+    EXPECT_EQ(place(f), (std::vector<int> {60, 450, 6000, 4500}));
     f.Unload();
 
     // Below 11521 twips: the corner and the main window's width only.
     FAJUSTE& g = charge(11520);
     EXPECT_EQ(g.Resultat, vbNormal);
-    EXPECT_EQ(g.Left(), 0);
-    EXPECT_EQ(g.Top(), 0);
-    EXPECT_EQ(g.Width(), 12000);
-    EXPECT_EQ(g.Height(), 4500);
+    EXPECT_EQ(place(g), (std::vector<int> {0, 0, 12000, 4500}));
     EXPECT_TRUE(mesure(g) == design_);
     g.Unload();
 
@@ -190,10 +190,7 @@ TEST_F(AjusteEcran, WindowByTheScreenAndTheMainWindow)
     Forms[0]->setHeight(4500);
     FAJUSTE& m = charge(11521);
     EXPECT_EQ(m.Resultat, vbNormal);
-    EXPECT_EQ(m.Left(), 0);
-    EXPECT_EQ(m.Top(), 0);
-    EXPECT_EQ(m.Width(), 12000);
-    EXPECT_EQ(m.Height(), 4500);
+    EXPECT_EQ(place(m), (std::vector<int> {0, 0, 12000, 4500}));
     EXPECT_TRUE(mesure(m) == design_);
 }
 
