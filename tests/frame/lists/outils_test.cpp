@@ -2,6 +2,7 @@
 // dialogs, the right-click entry and the mark of the active column.
 #include "lists_fixture.h"
 
+#include "platform/grid/external_readers.h"
 #include "platform/runtime/strings.h"
 
 #include <QFile>
@@ -9,8 +10,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPrinterInfo>
-#include <QProcess>
-#include <QStandardPaths>
 
 using namespace liststest;
 using namespace forms;
@@ -18,50 +17,6 @@ using namespace forms;
 namespace {
 
 using ListeOutils = ListsTest;
-
-// Runs a program; its standard output, or a null string when it could not.
-QString lance(const QString& programme, const QStringList& arguments, int* code)
-{
-    QProcess p;
-    p.start(programme, arguments);
-    if (!p.waitForFinished(60000))
-        return QString();
-    *code = p.exitCode();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// The cells of the first sheet of a workbook read by openpyxl (the file is
-// handed over open, so that its ".XLS" name does not matter): the sheet
-// names and, for each row, [type, value] per cell. Null when openpyxl is
-// not there.
-QJsonObject litClasseur(const QString& fichier)
-{
-    int code = -1;
-    lance(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import openpyxl")}, &code);
-    if (code != 0)
-        return {};
-    static const char* script = R"PY(
-import json, sys, datetime, openpyxl
-with open(sys.argv[1], "rb") as f:
-    wb = openpyxl.load_workbook(f)
-ws = wb[wb.sheetnames[0]]
-rows = []
-for row in ws.iter_rows():
-    out = []
-    for c in row:
-        v = c.value
-        if isinstance(v, bool): out.append(["bool", v])
-        elif isinstance(v, datetime.datetime): out.append(["date", v.strftime("%Y-%m-%d")])
-        elif isinstance(v, (int, float)): out.append(["number", v])
-        elif v is None: out.append(["empty", None])
-        else: out.append(["text", str(v)])
-    rows.append(out)
-print(json.dumps({"sheets": wb.sheetnames, "rows": rows}))
-)PY";
-    const QString sortie = lance(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), fichier}, &code);
-    EXPECT_EQ(code, 0) << sortie.toStdString();
-    return QJsonDocument::fromJson(sortie.toUtf8()).object();
-}
 
 } // namespace
 
@@ -98,9 +53,12 @@ TEST_F(ListeOutils, AcceptedExportWritesTheSheetInTheCurrentDirectory)
     EXPECT_EQ(pointeurs[pointeurs.size() - 2], vbHourglass);
     EXPECT_EQ(pointeurs.back(), vbDefault);
 
-    const QJsonObject classeur = litClasseur(dossier() + QStringLiteral("/Travaux.XLS"));
-    if (classeur.isEmpty())
+    bool relu = false;
+    const QJsonDocument document = gridtest::readWorkbook(dossier() + QStringLiteral("/Travaux.XLS"), &relu);
+    if (!relu)
         GTEST_SKIP() << "openpyxl n'est pas installé (paquet python3-openpyxl) : classeur non relu";
+    ASSERT_TRUE(document.isObject());
+    const QJsonObject classeur = document.object();
     EXPECT_EQ(classeur["sheets"].toArray(), QJsonArray({"Feuille1"}));
     const QJsonArray lignes = classeur["rows"].toArray();
     ASSERT_EQ(lignes.size(), travaux()->MaxRows() + 1);
@@ -182,12 +140,9 @@ TEST_F(ListeOutils, PrintingGoesToAPdfFileWhenNoPrinterIsInstalled)
     Outils_Liste(0, travaux(), liste().DBD_TRAVAUX);
     EXPECT_EQ(liste().Tag(), QStringLiteral("TVEH_DETAIL.TVEH_DETAIL_PERIOD <> 0"));
 
-    const QString outil = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (outil.isEmpty())
+    const QString texte = gridtest::pdfText(pdf);
+    if (texte.isNull())
         GTEST_SKIP() << "pdftotext n'est pas installé (paquet poppler-utils) : texte du PDF non vérifié";
-    int code = -1;
-    const QString texte = lance(outil, {QStringLiteral("-layout"), pdf, QStringLiteral("-")}, &code);
-    EXPECT_EQ(code, 0);
     for (const char* entete : {"Immatriculation", "Marque", "Travaux", "Dernière visite", "Période"})
         EXPECT_TRUE(texte.contains(QString::fromUtf8(entete))) << entete;
     EXPECT_TRUE(texte.contains(valeur(SqlTravaux).text()));

@@ -4,78 +4,12 @@
 #include "platform/bound/bound_test_util.h"
 #include "platform/dao/dao.h"
 #include "platform/forms/gtest_session.h"
+#include "platform/grid/external_readers.h"
 #include "platform/grid/grid.h"
 
-#include <QFile>
-#include <QJsonDocument>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <ostream>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
-namespace gridtest {
-
-// Runs a program; its standard output, or a null string when it could not run.
-inline QString run(const QString& program, const QStringList& args, int* exitCode = nullptr)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000))
-        return QString();
-    if (exitCode)
-        *exitCode = p.exitCode();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// The text of a PDF file (pages separated by form feeds), or a null string
-// when pdftotext is not installed.
-inline QString pdfText(const QString& pdf)
-{
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (tool.isEmpty())
-        return QString();
-    const QString out = run(tool, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    return out.isNull() ? QStringLiteral("") : out;
-}
-
-// Reads a workbook with openpyxl (the system's Python): sheet names, and
-// for each cell of the first sheet its type and value.
-inline QJsonDocument readWorkbook(const QString& file, bool* available)
-{
-    *available = false;
-    const QString python = QStringLiteral("/usr/bin/python3");
-    if (!QFile::exists(python))
-        return {};
-    int code = -1;
-    run(python, {QStringLiteral("-c"), QStringLiteral("import openpyxl")}, &code);
-    if (code != 0)
-        return {};
-    *available = true;
-    static const char* script = R"PY(
-import json, sys, datetime, openpyxl
-wb = openpyxl.load_workbook(open(sys.argv[1], "rb"))  # a file object: the ".XLS" name is not looked at
-ws = wb[wb.sheetnames[0]]
-rows = []
-for row in ws.iter_rows():
-    out = []
-    for c in row:
-        v = c.value
-        if isinstance(v, bool): out.append(["bool", v])
-        elif isinstance(v, datetime.datetime): out.append(["date", v.strftime("%Y-%m-%d"), c.number_format])
-        elif isinstance(v, (int, float)): out.append(["number", v, c.number_format])
-        elif v is None: out.append(["empty", None])
-        else: out.append(["text", str(v)])
-    rows.append(out)
-print(json.dumps({"sheets": wb.sheetnames, "rows": rows}))
-)PY";
-    const QString out = run(python, {QStringLiteral("-c"), QString::fromUtf8(script), file}, &code);
-    if (code != 0)
-        return {};
-    return QJsonDocument::fromJson(out.toUtf8());
-}
-
-} // namespace gridtest
