@@ -381,6 +381,29 @@ bool anyNull(int argc, sqlite3_value** argv)
     return false;
 }
 
+// Runs the body of a function whose result is Null when one of the `count`
+// arguments from `args` is Null; otherwise the body gives the result.
+template <class F>
+void nullGivesNull(sqlite3_context* ctx, int count, sqlite3_value** args, F&& body)
+{
+    guarded(ctx, [&] {
+        if (anyNull(count, args))
+            return sqlite3_result_null(ctx);
+        body();
+    });
+}
+
+// Runs the body of a conversion: a Null argument raises 94.
+template <class F>
+void conversion(sqlite3_context* ctx, sqlite3_value* arg, F&& body)
+{
+    guarded(ctx, [&] {
+        if (sqlite3_value_type(arg) == SQLITE_NULL)
+            rt::Raise(rt::ErrInvalidNull);
+        body();
+    });
+}
+
 // A date argument: stored text, other date text (regional), or a serial.
 std::optional<double> argDate(sqlite3_value* v)
 {
@@ -420,11 +443,7 @@ QString intervalOf(sqlite3_value* v) { return argText(v).trimmed().toLower(); }
 
 void fnDateAdd(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    guarded(ctx, [&] {
-        if (sqlite3_value_type(argv[1]) == SQLITE_NULL || sqlite3_value_type(argv[2]) == SQLITE_NULL) {
-            sqlite3_result_null(ctx);
-            return;
-        }
+    nullGivesNull(ctx, 2, argv + 1, [&] { // Null number or date
         const QString interval = intervalOf(argv[0]);
         const double n = argNumber(argv[1]);
         const double date = *argDate(argv[2]);
@@ -456,11 +475,7 @@ void fnDateAdd(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 
 void fnDateDiff(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    guarded(ctx, [&] {
-        if (sqlite3_value_type(argv[1]) == SQLITE_NULL || sqlite3_value_type(argv[2]) == SQLITE_NULL) {
-            sqlite3_result_null(ctx);
-            return;
-        }
+    nullGivesNull(ctx, 2, argv + 1, [&] { // either date Null
         const QString interval = intervalOf(argv[0]);
         long long d1, d2;
         int s1, s2;
@@ -495,11 +510,7 @@ void fnDateDiff(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 // jet_datepart(part, d): 'yyyy', 'm', 'd', 'h', 'n', 's', 'w' (Sunday = 1).
 void fnDatePart(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    guarded(ctx, [&] {
-        if (sqlite3_value_type(argv[1]) == SQLITE_NULL) {
-            sqlite3_result_null(ctx);
-            return;
-        }
+    nullGivesNull(ctx, 1, argv + 1, [&] { // the date Null
         const QString part = intervalOf(argv[0]);
         long long days;
         int secs;
@@ -531,11 +542,7 @@ void fnDatePart(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 
 void fnDateSerial(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    guarded(ctx, [&] {
-        if (anyNull(argc, argv)) {
-            sqlite3_result_null(ctx);
-            return;
-        }
+    nullGivesNull(ctx, argc, argv, [&] {
         resultVariant(ctx, rt::DateSerial(int(argNumber(argv[0])), int(argNumber(argv[1])), int(argNumber(argv[2]))));
     });
 }
@@ -560,50 +567,26 @@ void fnTime(sqlite3_context* ctx, int, sqlite3_value**)
 
 void fnCDate(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    guarded(ctx, [&] {
-        if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-            sqlite3_result_null(ctx);
-            return;
-        }
+    nullGivesNull(ctx, 1, argv, [&] {
         resultDate(ctx, *argDate(argv[0]));
     });
 }
 
-void fnLeft(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+// Left and Right: the first or the last n characters.
+template <QString (*Take)(const QString&, int)>
+void fnSide(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    guarded(ctx, [&] {
-        if (anyNull(argc, argv)) {
-            sqlite3_result_null(ctx);
-            return;
-        }
+    nullGivesNull(ctx, argc, argv, [&] {
         double n = argNumber(argv[1]);
         if (n < 0)
             rt::Raise(5);
-        resultText(ctx, rt::Left(argVariant(argv[0]).toString(), int(rt::roundHalfEven(n))));
-    });
-}
-
-void fnRight(sqlite3_context* ctx, int argc, sqlite3_value** argv)
-{
-    guarded(ctx, [&] {
-        if (anyNull(argc, argv)) {
-            sqlite3_result_null(ctx);
-            return;
-        }
-        double n = argNumber(argv[1]);
-        if (n < 0)
-            rt::Raise(5);
-        resultText(ctx, rt::Right(argVariant(argv[0]).toString(), int(rt::roundHalfEven(n))));
+        resultText(ctx, Take(argVariant(argv[0]).toString(), int(rt::roundHalfEven(n))));
     });
 }
 
 void fnMid(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    guarded(ctx, [&] {
-        if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
-            sqlite3_result_null(ctx);
-            return;
-        }
+    nullGivesNull(ctx, 2, argv, [&] {
         int start = int(rt::roundHalfEven(argNumber(argv[1])));
         if (start < 1)
             rt::Raise(5);
@@ -621,11 +604,7 @@ void fnMid(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 // absent; letter case ignored as the collation ignores it.
 void fnInStr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    guarded(ctx, [&] {
-        if (anyNull(argc, argv)) {
-            sqlite3_result_null(ctx);
-            return;
-        }
+    nullGivesNull(ctx, argc, argv, [&] {
         int start = int(rt::roundHalfEven(argNumber(argv[0])));
         if (start < 1)
             rt::Raise(5);
@@ -645,18 +624,14 @@ void fnInStr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 
 void fnUCase(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    guarded(ctx, [&] {
-        if (anyNull(argc, argv))
-            return sqlite3_result_null(ctx);
+    nullGivesNull(ctx, argc, argv, [&] {
         resultText(ctx, argVariant(argv[0]).toString().toUpper());
     });
 }
 
 void fnLCase(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    guarded(ctx, [&] {
-        if (anyNull(argc, argv))
-            return sqlite3_result_null(ctx);
+    nullGivesNull(ctx, argc, argv, [&] {
         resultText(ctx, argVariant(argv[0]).toString().toLower());
     });
 }
@@ -718,9 +693,7 @@ void resultNumber(sqlite3_context* ctx, double r)
 // a + b: numbers add, two texts join, a date and a number give a date.
 void fnAdd(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    guarded(ctx, [&] {
-        if (anyNull(argc, argv))
-            return sqlite3_result_null(ctx);
+    nullGivesNull(ctx, argc, argv, [&] {
         const bool d0 = isDateValue(argv[0]), d1 = isDateValue(argv[1]);
         if (!d0 && !d1 && sqlite3_value_type(argv[0]) == SQLITE_TEXT && sqlite3_value_type(argv[1]) == SQLITE_TEXT)
             return resultText(ctx, argText(argv[0]) + argText(argv[1]));
@@ -737,9 +710,7 @@ void fnAdd(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 // a - b: a date less a number is a date; two dates give days.
 void fnSub(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    guarded(ctx, [&] {
-        if (anyNull(argc, argv))
-            return sqlite3_result_null(ctx);
+    nullGivesNull(ctx, argc, argv, [&] {
         const bool d0 = isDateValue(argv[0]), d1 = isDateValue(argv[1]);
         if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && sqlite3_value_type(argv[1]) == SQLITE_INTEGER)
             return sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]) - sqlite3_value_int64(argv[1]));
@@ -753,9 +724,7 @@ void fnSub(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 
 void fnDiv(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    guarded(ctx, [&] {
-        if (anyNull(argc, argv))
-            return sqlite3_result_null(ctx);
+    nullGivesNull(ctx, argc, argv, [&] {
         const double b = argNumber(argv[1]);
         if (b == 0)
             rt::Raise(11, QStringLiteral("Division par zéro"));
@@ -765,9 +734,7 @@ void fnDiv(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 
 void fnIntDiv(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    guarded(ctx, [&] {
-        if (anyNull(argc, argv))
-            return sqlite3_result_null(ctx);
+    nullGivesNull(ctx, argc, argv, [&] {
         const double a = rt::roundHalfEven(argNumber(argv[0]));
         const double b = rt::roundHalfEven(argNumber(argv[1]));
         if (b == 0)
@@ -778,9 +745,7 @@ void fnIntDiv(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 
 void fnMod(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    guarded(ctx, [&] {
-        if (anyNull(argc, argv))
-            return sqlite3_result_null(ctx);
+    nullGivesNull(ctx, argc, argv, [&] {
         const long long a = (long long)rt::roundHalfEven(argNumber(argv[0]));
         const long long b = (long long)rt::roundHalfEven(argNumber(argv[1]));
         if (b == 0)
@@ -791,108 +756,84 @@ void fnMod(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 
 void fnPow(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    guarded(ctx, [&] {
-        if (anyNull(argc, argv))
-            return sqlite3_result_null(ctx);
+    nullGivesNull(ctx, argc, argv, [&] {
         resultNumber(ctx, std::pow(argNumber(argv[0]), argNumber(argv[1])));
     });
 }
 
 void fnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    guarded(ctx, [&] {
-        if (anyNull(argc, argv))
-            return sqlite3_result_null(ctx);
+    nullGivesNull(ctx, argc, argv, [&] {
         sqlite3_result_int(ctx, jetLike(valueText(argv[0]), valueText(argv[1])) ? -1 : 0);
     });
 }
 
 void fnFormat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    guarded(ctx, [&] {
-        if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
-            return sqlite3_result_null(ctx);
+    nullGivesNull(ctx, 1, argv, [&] {
         resultText(ctx, rt::Format(argVariant(argv[0]), argc > 1 ? valueText(argv[1]) : QString()));
     });
 }
 
 void fnCStr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    guarded(ctx, [&] {
-        if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
-            rt::Raise(rt::ErrInvalidNull);
+    conversion(ctx, argv[0], [&] {
         resultText(ctx, argVariant(argv[0]).toString());
     });
 }
 
 void fnVal(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    guarded(ctx, [&] {
-        if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
-            rt::Raise(rt::ErrInvalidNull);
+    conversion(ctx, argv[0], [&] {
         resultNumber(ctx, rt::Val(valueText(argv[0])));
     });
 }
 
 void fnCLng(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    guarded(ctx, [&] {
-        if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
-            rt::Raise(rt::ErrInvalidNull);
+    conversion(ctx, argv[0], [&] {
         sqlite3_result_int64(ctx, rt::CLng(argVariant(argv[0])));
     });
 }
 
 void fnCInt(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    guarded(ctx, [&] {
-        if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
-            rt::Raise(rt::ErrInvalidNull);
+    conversion(ctx, argv[0], [&] {
         sqlite3_result_int64(ctx, rt::CInt(argVariant(argv[0])));
     });
 }
 
 void fnCDbl(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    guarded(ctx, [&] {
-        if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
-            rt::Raise(rt::ErrInvalidNull);
+    conversion(ctx, argv[0], [&] {
         sqlite3_result_double(ctx, rt::CDbl(argVariant(argv[0])));
     });
 }
 
 void fnCBool(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    guarded(ctx, [&] {
-        if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
-            rt::Raise(rt::ErrInvalidNull);
+    conversion(ctx, argv[0], [&] {
         sqlite3_result_int(ctx, rt::CBool(argVariant(argv[0])) ? -1 : 0);
     });
 }
 
 void fnInt(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    guarded(ctx, [&] {
-        if (anyNull(argc, argv))
-            return sqlite3_result_null(ctx);
+    nullGivesNull(ctx, argc, argv, [&] {
         resultNumber(ctx, std::floor(argNumber(argv[0])));
     });
 }
 
 void fnFix(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    guarded(ctx, [&] {
-        if (anyNull(argc, argv))
-            return sqlite3_result_null(ctx);
+    nullGivesNull(ctx, argc, argv, [&] {
         resultNumber(ctx, std::trunc(argNumber(argv[0])));
     });
 }
 
 void fnRound(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    guarded(ctx, [&] {
-        if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
-            return sqlite3_result_null(ctx);
+    nullGivesNull(ctx, 1, argv, [&] {
         const double v = argNumber(argv[0]);
         const int places = argc > 1 ? int(argNumber(argv[1])) : 0;
         const double scale = std::pow(10.0, places);
@@ -902,9 +843,7 @@ void fnRound(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 
 void fnSpace(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    guarded(ctx, [&] {
-        if (anyNull(argc, argv))
-            return sqlite3_result_null(ctx);
+    nullGivesNull(ctx, argc, argv, [&] {
         resultText(ctx, rt::Space(int(argNumber(argv[0]))));
     });
 }
@@ -966,8 +905,8 @@ void registerJetFunctions(sqlite3* db)
         {"jet_now", 0, fnNow, false},
         {"jet_time", 0, fnTime, false},
         {"jet_cdate", 1, fnCDate, true},
-        {"jet_left", 2, fnLeft, true},
-        {"jet_right", 2, fnRight, true},
+        {"jet_left", 2, fnSide<rt::Left>, true},
+        {"jet_right", 2, fnSide<rt::Right>, true},
         {"jet_mid", 2, fnMid, true},
         {"jet_mid", 3, fnMid, true},
         {"jet_instr", 3, fnInStr, true},
