@@ -170,17 +170,6 @@ void Stmt::finalize()
     s_ = nullptr;
 }
 
-bool Stmt::step()
-{
-    const int rc = sqlite3_step(s_);
-    if (rc == SQLITE_ROW)
-        return true;
-    if (rc == SQLITE_DONE)
-        return false;
-    sqlite3_reset(s_);
-    raiseSqlite(db_, rc, file_);
-}
-
 void Stmt::reset()
 {
     if (s_) {
@@ -217,6 +206,23 @@ void bindValue(sqlite3_stmt* s, int index, const rt::Variant& v)
         break;
     }
     }
+}
+
+QString unbracketed(const QString& name)
+{
+    if (name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')))
+        return name.mid(1, name.size() - 2);
+    return name;
+}
+
+QString jetDefault(const QString& sqlDefault)
+{
+    if (sqlDefault.size() >= 2 && sqlDefault.startsWith(QLatin1Char('\'')) && sqlDefault.endsWith(QLatin1Char('\''))) {
+        QString inner = sqlDefault.mid(1, sqlDefault.size() - 2);
+        inner.replace(QStringLiteral("''"), QStringLiteral("'"));
+        return QLatin1Char('"') + inner + QLatin1Char('"');
+    }
+    return sqlDefault;
 }
 
 int TableSchema::column(const QString& n) const

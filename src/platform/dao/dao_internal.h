@@ -20,6 +20,19 @@ namespace dao::detail {
 // The description of 3078 for a table the database does not hold.
 QString tableNotFoundText(const QString& table);
 
+// Steps a statement once: true on a row, false when done; on an error the
+// statement is reset and the error raised.
+inline bool stepStatement(sqlite3* db, sqlite3_stmt* s, const QString& file)
+{
+    const int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    sqlite3_reset(s);
+    raiseSqlite(db, rc, file);
+}
+
 // A prepared statement, finalized on destruction.
 class Stmt {
 public:
@@ -34,7 +47,7 @@ public:
     sqlite3_stmt* get() const { return s_; }
     explicit operator bool() const { return s_ != nullptr; }
     // Steps once: true on a row, false when done; raises on error.
-    bool step();
+    bool step() { return stepStatement(db_, s_, file_); }
     void reset();
     void finalize();
 
@@ -85,6 +98,10 @@ public:
     void checkOpen() const;
     // Runs a statement to its end on the main connection; returns the rows changed.
     long exec(const QString& sql);
+    // Runs `body` inside the savepoint `name` when `guard` is set: an error
+    // takes its changes back and passes on.
+    template <class F>
+    void withSavepoint(const char* name, bool guard, F&& body);
     // A connection on which a recordset may keep a statement pending; the
     // main one inside a transaction (to see its changes).
     sqlite3* acquireReader();
@@ -108,6 +125,29 @@ private:
     QHash<QString, TableSchema> schemas_;
     int schemaVersion_ = -1;
 };
+
+template <class F>
+void DbCore::withSavepoint(const char* name, bool guard, F&& body)
+{
+    if (!guard)
+        return body();
+    const QString savepoint = QString::fromLatin1(name);
+    exec(QStringLiteral("SAVEPOINT ") + savepoint);
+    try {
+        body();
+        exec(QStringLiteral("RELEASE ") + savepoint);
+    } catch (...) {
+        sqlite3_exec(db, ("ROLLBACK TO " + QByteArray(name)).constData(), nullptr, nullptr, nullptr);
+        sqlite3_exec(db, ("RELEASE " + QByteArray(name)).constData(), nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+// A name without the brackets around it ("[T]" -> "T").
+QString unbracketed(const QString& name);
+// A stored default ('text' in single quotes) as the dialect writes it
+// ("text" in double quotes); other defaults as they are stored.
+QString jetDefault(const QString& sqlDefault);
 
 // Converts a run-time value for a column of the given DAO type and size:
 // 13 for a value of the wrong kind, 3163 for a text too long, 6 overflow.

@@ -25,13 +25,7 @@ bool isStatement(const QString& s)
         || w == QLatin1String("ALTER") || w == QLatin1String("TRANSFORM");
 }
 
-QString unbracket(QString s)
-{
-    s = s.trimmed();
-    if (s.startsWith(QLatin1Char('[')) && s.endsWith(QLatin1Char(']')))
-        s = s.mid(1, s.size() - 2);
-    return s;
-}
+QString unbracket(const QString& s) { return unbracketed(s.trimmed()); }
 
 // ---------------------------------------------------------- table definitions
 
@@ -74,16 +68,6 @@ public:
     QString default_;
     bool attached_ = false;
 };
-
-QString jetDefault(const QString& sqlDefault)
-{
-    if (sqlDefault.size() >= 2 && sqlDefault.startsWith(QLatin1Char('\'')) && sqlDefault.endsWith(QLatin1Char('\''))) {
-        QString inner = sqlDefault.mid(1, sqlDefault.size() - 2);
-        inner.replace(QStringLiteral("''"), QStringLiteral("'"));
-        return QLatin1Char('"') + inner + QLatin1Char('"');
-    }
-    return sqlDefault;
-}
 
 class TdFields final : public Fields {
 public:
@@ -276,21 +260,10 @@ public:
         if (tr.kind == jet::Translation::Select)
             rt::Raise(3065);
         affected_ = 0;
-        const bool guard = tr.statements.size() > 1;
-        if (guard)
-            core_->exec(QStringLiteral("SAVEPOINT jet_execute"));
-        try {
+        core_->withSavepoint("jet_execute", tr.statements.size() > 1, [&] {
             for (const QString& s : tr.statements)
                 affected_ += core_->exec(s);
-            if (guard)
-                core_->exec(QStringLiteral("RELEASE jet_execute"));
-        } catch (...) {
-            if (guard) {
-                sqlite3_exec(core_->db, "ROLLBACK TO jet_execute", nullptr, nullptr, nullptr);
-                sqlite3_exec(core_->db, "RELEASE jet_execute", nullptr, nullptr, nullptr);
-            }
-            throw;
-        }
+        });
         if (tr.kind == jet::Translation::Ddl) {
             affected_ = 0;
             tableDefs_.invalidate();

@@ -38,13 +38,7 @@ bool RsField::AllowZeroLength() const
     return t == dbText || t == dbMemo;
 }
 void RsField::setAllowZeroLength(bool) { rt::Raise(3219); }
-QString RsField::DefaultValue() const
-{
-    QString d = rs_->col(i_).defaultSql;
-    if (d.startsWith(QLatin1Char('\'')) && d.endsWith(QLatin1Char('\'')) && d.size() >= 2)
-        return QLatin1Char('"') + d.mid(1, d.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'")) + QLatin1Char('"');
-    return d;
-}
+QString RsField::DefaultValue() const { return jetDefault(rs_->col(i_).defaultSql); }
 void RsField::setDefaultValue(const QString&) { rt::Raise(3219); }
 
 void RsFields::reset(int count)
@@ -94,6 +88,13 @@ void RecordsetBase::checkOpen() const
         rt::Raise(3420);
 }
 
+void RecordsetBase::checkUpdatable() const
+{
+    checkOpen();
+    if (!updatable_)
+        rt::Raise(3027);
+}
+
 void RecordsetBase::buildFieldIndex()
 {
     nameIndex_.clear();
@@ -109,14 +110,7 @@ int RecordsetBase::fieldIndex(const QString& name) const
     // "table.field": the field of that base table, else any of that name.
     const int dot = name.lastIndexOf(QLatin1Char('.'));
     if (dot > 0) {
-        QString table = name.left(dot), field = name.mid(dot + 1);
-        auto strip = [](QString s) {
-            if (s.startsWith(QLatin1Char('[')) && s.endsWith(QLatin1Char(']')))
-                s = s.mid(1, s.size() - 2);
-            return s;
-        };
-        table = strip(table);
-        field = strip(field);
+        const QString table = unbracketed(name.left(dot)), field = unbracketed(name.mid(dot + 1));
         for (size_t i = 0; i < cols_.size(); ++i) {
             const ColInfo& c = cols_[i];
             if (c.base >= 0 && c.baseColumn.compare(field, Qt::CaseInsensitive) == 0
@@ -204,9 +198,7 @@ std::vector<Variant> RecordsetBase::defaults()
 
 void RecordsetBase::AddNew()
 {
-    checkOpen();
-    if (!updatable_)
-        rt::Raise(3027);
+    checkUpdatable();
     buf_ = defaults();
     dirty_.assign(cols_.size(), 0);
     editMode_ = dbEditAdd;
@@ -214,9 +206,7 @@ void RecordsetBase::AddNew()
 
 void RecordsetBase::Edit()
 {
-    checkOpen();
-    if (!updatable_)
-        rt::Raise(3027);
+    checkUpdatable();
     requireCurrent();
     buf_.resize(cols_.size());
     for (size_t i = 0; i < cols_.size(); ++i)
@@ -260,21 +250,20 @@ sqlite3_stmt* RecordsetBase::writeStatement(const QString& sql)
     return s;
 }
 
-namespace {
-
-// Steps a cached statement once and leaves it reset.
-bool stepCached(sqlite3* db, sqlite3_stmt* s, const QString& file)
+void RecordsetBase::runWrite(sqlite3_stmt* s)
 {
-    const int rc = sqlite3_step(s);
-    if (rc == SQLITE_ROW)
-        return true;
-    if (rc == SQLITE_DONE)
-        return false;
+    stepStatement(core_->db, s, core_->name);
     sqlite3_reset(s);
-    raiseSqlite(db, rc, file);
 }
 
-} // namespace
+void RecordsetBase::deleteRow(const QString& table, qint64 rowid)
+{
+    sqlite3_stmt* s = writeStatement(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(quoteName(table)));
+    sqlite3_bind_int64(s, 1, rowid);
+    runWrite(s);
+    if (sqlite3_changes(core_->db) == 0)
+        rt::Raise(3167);
+}
 
 std::vector<Variant> RecordsetBase::readBase(int base, qint64 rowid, std::vector<Variant> values)
 {
@@ -290,7 +279,7 @@ std::vector<Variant> RecordsetBase::readBase(int base, qint64 rowid, std::vector
     sqlite3_stmt* s = writeStatement(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1")
                                          .arg(cols.join(QStringLiteral(", ")), quoteName(bases_[size_t(base)].table)));
     sqlite3_bind_int64(s, 1, rowid);
-    if (stepCached(core_->db, s, core_->name))
+    if (stepStatement(core_->db, s, core_->name))
         for (size_t k = 0; k < idx.size(); ++k)
             values[size_t(idx[k])] = readValue(s, int(k), cols_[size_t(idx[k])].daoType);
     sqlite3_reset(s);
@@ -318,10 +307,8 @@ void RecordsetBase::Update()
         for (size_t b = 0; b < bases_.size(); ++b)
             rowids[b] = currentRowid(int(b));
 
-    const bool guard = touched.size() > 1 && core_->transDepth == 0;
-    if (guard)
-        core_->exec(QStringLiteral("SAVEPOINT jet_update"));
-    try {
+    // On an error the edit stays pending, as the engine leaves it.
+    core_->withSavepoint("jet_update", touched.size() > 1 && core_->transDepth == 0, [&] {
         for (int b : touched) {
             const BaseTable& bt = bases_[size_t(b)];
             const std::vector<int>& cs = perBase[size_t(b)];
@@ -341,8 +328,7 @@ void RecordsetBase::Update()
                 sqlite3_stmt* s = writeStatement(sql);
                 for (size_t k = 0; k < cs.size(); ++k)
                     bindValue(s, int(k) + 1, buf_[size_t(cs[k])]);
-                stepCached(core_->db, s, core_->name);
-                sqlite3_reset(s);
+                runWrite(s);
                 rowids[size_t(b)] = sqlite3_last_insert_rowid(core_->db);
             } else {
                 if (!rowids[size_t(b)])
@@ -356,21 +342,12 @@ void RecordsetBase::Update()
                 for (size_t k = 0; k < cs.size(); ++k)
                     bindValue(s, int(k) + 1, buf_[size_t(cs[k])]);
                 sqlite3_bind_int64(s, int(cs.size()) + 1, *rowids[size_t(b)]);
-                stepCached(core_->db, s, core_->name);
-                sqlite3_reset(s);
+                runWrite(s);
                 if (sqlite3_changes(core_->db) == 0)
                     rt::Raise(3167);
             }
         }
-        if (guard)
-            core_->exec(QStringLiteral("RELEASE jet_update"));
-    } catch (...) {
-        if (guard) {
-            sqlite3_exec(core_->db, "ROLLBACK TO jet_update", nullptr, nullptr, nullptr);
-            sqlite3_exec(core_->db, "RELEASE jet_update", nullptr, nullptr, nullptr);
-        }
-        throw; // the edit stays pending, as the engine leaves it
-    }
+    });
     std::vector<Variant> values = buf_;
     for (size_t b = 0; b < bases_.size(); ++b)
         if (rowids[b])
@@ -380,6 +357,14 @@ void RecordsetBase::Update()
 }
 
 // -------------------------------------------------------------- table type
+
+static QString placeholders(int first, int count)
+{
+    QStringList l;
+    for (int i = 0; i < count; ++i)
+        l << QStringLiteral("?%1").arg(first + i);
+    return l.join(QStringLiteral(", "));
+}
 
 TableRecordset::TableRecordset(std::shared_ptr<DbCore> core, const TableSchema& schema, bool updatable)
     : RecordsetBase(std::move(core), updatable), schema_(schema)
@@ -398,10 +383,8 @@ TableRecordset::TableRecordset(std::shared_ptr<DbCore> core, const TableSchema& 
     }
     fields_.reset(int(cols_.size()));
     buildFieldIndex();
-    if (!load(QString(), false, false)) {
-        bof_ = eof_ = true;
-        has_ = false;
-    }
+    if (!load(QString(), false, false))
+        noCurrent(true, true);
 }
 
 QString TableRecordset::selectList() const
@@ -431,6 +414,19 @@ QString TableRecordset::keyTuple() const
     return QStringLiteral("(") + l.join(QStringLiteral(", ")) + QStringLiteral(")");
 }
 
+QString TableRecordset::beyondCurrent(bool backwards) const
+{
+    return keyTuple() + (backwards ? QStringLiteral(" < (") : QStringLiteral(" > (")) + placeholders(1, int(order_.size()) + 1)
+        + QStringLiteral(")");
+}
+
+void TableRecordset::noCurrent(bool bof, bool eof)
+{
+    has_ = deleted_ = false;
+    bof_ = bof;
+    eof_ = eof;
+}
+
 void TableRecordset::bindCurrentKey(sqlite3_stmt* s, int first) const
 {
     int k = first;
@@ -452,7 +448,7 @@ bool TableRecordset::load(const QString& where, bool descending, bool bindKey, c
     }
     for (const Variant& v : extra)
         bindValue(s, next++, v);
-    const bool row = stepCached(core_->db, s, core_->name);
+    const bool row = stepStatement(core_->db, s, core_->name);
     if (row) {
         rid_ = sqlite3_column_int64(s, 0);
         vals_.resize(cols_.size());
@@ -466,6 +462,8 @@ bool TableRecordset::load(const QString& where, bool descending, bool bindKey, c
     return row;
 }
 
+bool TableRecordset::loadRow(qint64 rowid) { return load(QStringLiteral("rowid = ?1"), false, false, {Variant(int64_t(rowid))}); }
+
 void TableRecordset::requireCurrent() const
 {
     checkOpen();
@@ -475,67 +473,32 @@ void TableRecordset::requireCurrent() const
         rt::Raise(3021);
 }
 
-static QString placeholders(int first, int count)
-{
-    QStringList l;
-    for (int i = 0; i < count; ++i)
-        l << QStringLiteral("?%1").arg(first + i);
-    return l.join(QStringLiteral(", "));
-}
-
-void TableRecordset::MoveFirst()
+void TableRecordset::moveToEnd(bool last)
 {
     checkOpen();
     dropEdit();
-    if (!load(QString(), false, false)) {
-        has_ = deleted_ = false;
-        bof_ = eof_ = true;
+    if (!load(QString(), last, false)) {
+        noCurrent(true, true);
         rt::Raise(3021);
     }
 }
 
-void TableRecordset::MoveLast()
+void TableRecordset::MoveFirst() { moveToEnd(false); }
+void TableRecordset::MoveLast() { moveToEnd(true); }
+
+void TableRecordset::moveBy(bool backwards)
 {
     checkOpen();
     dropEdit();
-    if (!load(QString(), true, false)) {
-        has_ = deleted_ = false;
-        bof_ = eof_ = true;
+    if (backwards ? bof_ : eof_)
         rt::Raise(3021);
-    }
+    const bool found = has_ ? load(beyondCurrent(backwards), backwards, true) : load(QString(), backwards, false);
+    if (!found)
+        noCurrent(backwards, !backwards);
 }
 
-void TableRecordset::MoveNext()
-{
-    checkOpen();
-    dropEdit();
-    if (eof_)
-        rt::Raise(3021);
-    const int n = int(order_.size()) + 1;
-    const bool found = has_ ? load(keyTuple() + QStringLiteral(" > (") + placeholders(1, n) + QStringLiteral(")"), false, true)
-                            : load(QString(), false, false);
-    if (!found) {
-        has_ = deleted_ = false;
-        eof_ = true;
-        bof_ = false;
-    }
-}
-
-void TableRecordset::MovePrevious()
-{
-    checkOpen();
-    dropEdit();
-    if (bof_)
-        rt::Raise(3021);
-    const int n = int(order_.size()) + 1;
-    const bool found = has_ ? load(keyTuple() + QStringLiteral(" < (") + placeholders(1, n) + QStringLiteral(")"), true, true)
-                            : load(QString(), true, false);
-    if (!found) {
-        has_ = deleted_ = false;
-        bof_ = true;
-        eof_ = false;
-    }
-}
+void TableRecordset::MoveNext() { moveBy(false); }
+void TableRecordset::MovePrevious() { moveBy(true); }
 
 long TableRecordset::RecordCount()
 {
@@ -572,7 +535,7 @@ void TableRecordset::setAbsolutePosition(long pos)
         rt::Raise(3001);
     const qint64 rid = sqlite3_column_int64(s.get(), 0);
     s.finalize();
-    if (!load(QStringLiteral("rowid = ?1"), false, false, {Variant(int64_t(rid))}))
+    if (!loadRow(rid))
         rt::Raise(3001);
 }
 
@@ -588,7 +551,7 @@ void TableRecordset::setBookmark(const QByteArray& bookmark)
     dropEdit();
     bool ok = false;
     const qint64 rid = bookmark.toLongLong(&ok);
-    if (!ok || !load(QStringLiteral("rowid = ?1"), false, false, {Variant(int64_t(rid))}))
+    if (!ok || !loadRow(rid))
         rt::Raise(3159);
 }
 
@@ -622,10 +585,8 @@ void TableRecordset::setIndex(const QString& name)
         index_ = found;
         order_ = cols;
     }
-    if (!load(QString(), false, false)) {
-        has_ = deleted_ = false;
-        bof_ = eof_ = true;
-    }
+    if (!load(QString(), false, false))
+        noCurrent(true, true);
 }
 
 void TableRecordset::Seek(const QString& op, const Variant& k1, const Variant& k2, const Variant& k3)
@@ -673,36 +634,32 @@ void TableRecordset::Seek(const QString& op, const Variant& k1, const Variant& k
     }
     const bool found = load(where, descending, false, binds);
     noMatch_ = !found;
-    if (!found) {
-        has_ = deleted_ = false;
-        eof_ = true;
-        bof_ = false;
-    }
+    if (!found)
+        noCurrent(false, true);
 }
 
-void TableRecordset::find(const QString& criteria, int how)
+void TableRecordset::find(const QString& criteria, FindFrom from)
 {
     checkOpen();
     dropEdit();
     const QString crit = QStringLiteral("(") + jet::translateExpression(criteria) + QStringLiteral(")");
-    const int n = int(order_.size()) + 1;
     bool found = false;
-    switch (how) {
-    case 0:
+    switch (from) {
+    case FindFrom::First:
         found = load(crit, false, false);
         break;
-    case 3:
+    case FindFrom::Last:
         found = load(crit, true, false);
         break;
-    case 1:
+    case FindFrom::Next:
         if (has_)
-            found = load(crit + QStringLiteral(" AND ") + keyTuple() + QStringLiteral(" > (") + placeholders(1, n) + QStringLiteral(")"), false, true);
+            found = load(crit + QStringLiteral(" AND ") + beyondCurrent(false), false, true);
         else if (bof_)
             found = load(crit, false, false);
         break;
-    case 2:
+    case FindFrom::Previous:
         if (has_)
-            found = load(crit + QStringLiteral(" AND ") + keyTuple() + QStringLiteral(" < (") + placeholders(1, n) + QStringLiteral(")"), true, true);
+            found = load(crit + QStringLiteral(" AND ") + beyondCurrent(true), true, true);
         else if (eof_)
             found = load(crit, true, false);
         break;
@@ -712,17 +669,10 @@ void TableRecordset::find(const QString& criteria, int how)
 
 void TableRecordset::Delete()
 {
-    checkOpen();
-    if (!updatable_)
-        rt::Raise(3027);
+    checkUpdatable();
     requireCurrent();
     dropEdit();
-    sqlite3_stmt* s = writeStatement(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(quoteName(schema_.name)));
-    sqlite3_bind_int64(s, 1, rid_);
-    stepCached(core_->db, s, core_->name);
-    sqlite3_reset(s);
-    if (sqlite3_changes(core_->db) == 0)
-        rt::Raise(3167);
+    deleteRow(schema_.name, rid_);
     deleted_ = true;
 }
 
@@ -730,10 +680,8 @@ void TableRecordset::Requery()
 {
     checkOpen();
     dropEdit();
-    if (!load(QString(), false, false)) {
-        has_ = deleted_ = false;
-        bof_ = eof_ = true;
-    }
+    if (!load(QString(), false, false))
+        noCurrent(true, true);
 }
 
 void TableRecordset::Close()
@@ -772,9 +720,7 @@ DynasetRecordset::DynasetRecordset(std::shared_ptr<DbCore> core, const QString& 
 {
     QString src = source.trimmed();
     if (!isStatementText(src)) {
-        QString table = src;
-        if (table.startsWith(QLatin1Char('[')) && table.endsWith(QLatin1Char(']')))
-            table = table.mid(1, table.size() - 2);
+        const QString table = unbracketed(src);
         auto stored = core_->tableName(table);
         if (!stored)
             rt::Raise(rt::ErrTableNotFound, tableNotFoundText(table));
@@ -987,31 +933,24 @@ void DynasetRecordset::requireCurrent() const
         rt::Raise(3021);
 }
 
-void DynasetRecordset::MoveFirst()
+void DynasetRecordset::moveToEnd(bool last)
 {
     checkOpen();
     dropEdit();
-    fetchUntil(0);
+    if (last)
+        fetchAll();
+    else
+        fetchUntil(0);
     if (rows_.empty()) {
         bof_ = eof_ = true;
         cur_ = -1;
         rt::Raise(3021);
     }
-    position(0);
+    position(last ? long(rows_.size()) - 1 : 0);
 }
 
-void DynasetRecordset::MoveLast()
-{
-    checkOpen();
-    dropEdit();
-    fetchAll();
-    if (rows_.empty()) {
-        bof_ = eof_ = true;
-        cur_ = -1;
-        rt::Raise(3021);
-    }
-    position(long(rows_.size()) - 1);
-}
+void DynasetRecordset::MoveFirst() { moveToEnd(false); }
+void DynasetRecordset::MoveLast() { moveToEnd(true); }
 
 void DynasetRecordset::MoveNext()
 {
@@ -1106,21 +1045,14 @@ long DynasetRecordset::indexOfSerial(quint64 serial) const
 
 void DynasetRecordset::Delete()
 {
-    checkOpen();
-    if (!updatable_)
-        rt::Raise(3027);
+    checkUpdatable();
     requireCurrent();
     dropEdit();
     // The row of the statement's first table is the record.
     const std::optional<qint64> rid = rows_[size_t(cur_)].rowids.empty() ? std::nullopt : rows_[size_t(cur_)].rowids[0];
     if (!rid)
         rt::Raise(3027);
-    sqlite3_stmt* s = writeStatement(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(quoteName(bases_[0].table)));
-    sqlite3_bind_int64(s, 1, *rid);
-    stepCached(core_->db, s, core_->name);
-    sqlite3_reset(s);
-    if (sqlite3_changes(core_->db) == 0)
-        rt::Raise(3167);
+    deleteRow(bases_[0].table, *rid);
     rows_.erase(rows_.begin() + cur_);
     invalidateFinds();
     deleted_ = true;
@@ -1291,18 +1223,18 @@ const QHash<QString, std::vector<long>>& DynasetRecordset::indexFor(int field)
     return findIndex_.emplace(field, std::move(idx)).first->second;
 }
 
-void DynasetRecordset::find(const QString& criteria, int how)
+void DynasetRecordset::find(const QString& criteria, FindFrom from)
 {
     checkOpen();
     dropEdit();
     std::shared_ptr<Plan> p = plan(criteria);
     long start = 0;
-    const int step = (how == 0 || how == 1) ? 1 : -1;
-    switch (how) {
-    case 0:
+    const int step = (from == FindFrom::First || from == FindFrom::Next) ? 1 : -1;
+    switch (from) {
+    case FindFrom::First:
         start = 0;
         break;
-    case 1:
+    case FindFrom::Next:
         if (hasCurrent())
             start = cur_ + 1;
         else if (deleted_)
@@ -1314,7 +1246,7 @@ void DynasetRecordset::find(const QString& criteria, int how)
             return;
         }
         break;
-    case 2:
+    case FindFrom::Previous:
         if (hasCurrent())
             start = cur_ - 1;
         else if (deleted_)
@@ -1327,11 +1259,19 @@ void DynasetRecordset::find(const QString& criteria, int how)
             return;
         }
         break;
-    case 3:
+    case FindFrom::Last:
         fetchAll();
         start = long(rows_.size()) - 1;
         break;
     }
+    // The row at i matches: it becomes the current record.
+    auto foundAt = [&](long i) {
+        if (!matches(*p, rows_[size_t(i)]))
+            return false;
+        position(i);
+        noMatch_ = false;
+        return true;
+    };
     // An equality on a field: the candidates come from the memoised index.
     int eqField = -1;
     Variant eqValue;
@@ -1360,19 +1300,13 @@ void DynasetRecordset::find(const QString& criteria, int how)
         }
         if (step > 0) {
             for (auto it = std::lower_bound(candidates.begin(), candidates.end(), start); it != candidates.end(); ++it)
-                if (matches(*p, rows_[size_t(*it)])) {
-                    position(*it);
-                    noMatch_ = false;
+                if (foundAt(*it))
                     return;
-                }
         } else {
             auto end = std::upper_bound(candidates.begin(), candidates.end(), start);
             for (auto it = std::make_reverse_iterator(end); it != candidates.rend(); ++it)
-                if (matches(*p, rows_[size_t(*it)])) {
-                    position(*it);
-                    noMatch_ = false;
+                if (foundAt(*it))
                     return;
-                }
         }
         noMatch_ = true;
         return;
@@ -1385,11 +1319,8 @@ void DynasetRecordset::find(const QString& criteria, int how)
         } else if (i < 0) {
             break;
         }
-        if (matches(*p, rows_[size_t(i)])) {
-            position(i);
-            noMatch_ = false;
+        if (foundAt(i))
             return;
-        }
     }
     noMatch_ = true;
 }

@@ -68,7 +68,13 @@ public:
     ~RecordsetBase() override;
 
     dao::Fields& FieldsCollection() override { return fields_; }
+    bool Eof() const override { return eof_; }
+    bool Bof() const override { return bof_; }
     QByteArray LastModified() override;
+    void FindFirst(const QString& criteria) override { find(criteria, FindFrom::First); }
+    void FindNext(const QString& criteria) override { find(criteria, FindFrom::Next); }
+    void FindPrevious(const QString& criteria) override { find(criteria, FindFrom::Previous); }
+    void FindLast(const QString& criteria) override { find(criteria, FindFrom::Last); }
     bool NoMatch() const override { return noMatch_; }
     void AddNew() override;
     void Edit() override;
@@ -98,6 +104,8 @@ protected:
     bool updatable_ = false;
     bool closed_ = false;
     bool noMatch_ = false;
+    bool bof_ = true, eof_ = true;
+    bool deleted_ = false; // the current record was deleted
     int editMode_ = dbEditNone;
     std::vector<Variant> buf_;
     std::vector<char> dirty_;
@@ -105,7 +113,11 @@ protected:
     QHash<QString, sqlite3_stmt*> writeCache_;
 
     void checkOpen() const;
+    void checkUpdatable() const; // 3027 on a read-only recordset
     void buildFieldIndex();
+    // Where a find starts and which way it goes.
+    enum class FindFrom { First, Next, Previous, Last };
+    virtual void find(const QString& criteria, FindFrom from) = 0;
     // The current row, for reading and writing.
     virtual bool hasCurrent() const = 0;
     virtual const Variant& currentValue(int i) const = 0;
@@ -117,6 +129,10 @@ protected:
     // Leaving a record drops a pending edit, as the engine does.
     void dropEdit() { editMode_ = dbEditNone; }
     sqlite3_stmt* writeStatement(const QString& sql);
+    // Steps a cached statement that returns no row and resets it.
+    void runWrite(sqlite3_stmt* s);
+    // Deletes a row of a base table; 3167 when it is gone already.
+    void deleteRow(const QString& table, qint64 rowid);
     std::vector<Variant> readBase(int base, qint64 rowid, std::vector<Variant> values);
     std::vector<Variant> defaults();
     void finalizeWriteCache();
@@ -139,17 +155,11 @@ public:
     void MoveLast() override;
     void MoveNext() override;
     void MovePrevious() override;
-    bool Eof() const override { return eof_; }
-    bool Bof() const override { return bof_; }
     long RecordCount() override;
     long AbsolutePosition() override;
     void setAbsolutePosition(long pos) override;
     QByteArray Bookmark() override;
     void setBookmark(const QByteArray& bookmark) override;
-    void FindFirst(const QString& criteria) override { find(criteria, 0); }
-    void FindNext(const QString& criteria) override { find(criteria, 1); }
-    void FindPrevious(const QString& criteria) override { find(criteria, 2); }
-    void FindLast(const QString& criteria) override { find(criteria, 3); }
     QString Index() const override { return index_; }
     void setIndex(const QString& name) override;
     void Seek(const QString& op, const Variant& k1, const Variant& k2, const Variant& k3) override;
@@ -169,7 +179,7 @@ private:
     TableSchema schema_;
     QString index_;
     std::vector<int> order_; // columns of the current index
-    bool has_ = false, deleted_ = false, bof_ = true, eof_ = true;
+    bool has_ = false;
     qint64 rid_ = 0;
     std::vector<Variant> vals_;
 
@@ -179,8 +189,16 @@ private:
     // Loads the first row of "WHERE where ORDER BY ..." (binding the current
     // key when bindKey), true when there is one.
     bool load(const QString& where, bool descending, bool bindKey, const std::vector<Variant>& extra = {});
+    bool loadRow(qint64 rowid);
+    // No current record; bof and eof as given.
+    void noCurrent(bool bof, bool eof);
+    // The condition "after the current record" (before it when backwards),
+    // its key bound as ?1, ?2...
+    QString beyondCurrent(bool backwards) const;
+    void moveToEnd(bool last);
+    void moveBy(bool backwards);
     void bindCurrentKey(sqlite3_stmt* s, int first) const;
-    void find(const QString& criteria, int how);
+    void find(const QString& criteria, FindFrom from) override;
 };
 
 // Recordset on a statement: rows fetched as they are reached.
@@ -195,17 +213,11 @@ public:
     void MoveLast() override;
     void MoveNext() override;
     void MovePrevious() override;
-    bool Eof() const override { return eof_; }
-    bool Bof() const override { return bof_; }
     long RecordCount() override;
     long AbsolutePosition() override;
     void setAbsolutePosition(long pos) override;
     QByteArray Bookmark() override;
     void setBookmark(const QByteArray& bookmark) override;
-    void FindFirst(const QString& criteria) override { find(criteria, 0); }
-    void FindNext(const QString& criteria) override { find(criteria, 1); }
-    void FindPrevious(const QString& criteria) override { find(criteria, 2); }
-    void FindLast(const QString& criteria) override { find(criteria, 3); }
     QString Index() const override { return QString(); }
     void setIndex(const QString&) override;
     void Seek(const QString&, const Variant&, const Variant&, const Variant&) override;
@@ -244,7 +256,6 @@ private:
     std::vector<Row> rows_;
     quint64 nextSerial_ = 1;
     long cur_ = -1;
-    bool bof_ = true, eof_ = true, deleted_ = false;
     QHash<QString, std::shared_ptr<Plan>> plans_;
     // Find's memoised indexes: field -> key -> positions (ascending).
     std::unordered_map<int, QHash<QString, std::vector<long>>> findIndex_;
@@ -256,13 +267,14 @@ private:
     void fetchAll();
     void finishStatement();
     void position(long index);
+    void moveToEnd(bool last);
     void invalidateFinds() { findIndex_.clear(); }
     long indexOfSerial(quint64 serial) const; // rows keep ascending serials
     std::shared_ptr<Plan> plan(const QString& criteria);
     bool matches(Plan& p, const Row& row);
     const QHash<QString, std::vector<long>>& indexFor(int field);
     bool isTextField(int field) const;
-    void find(const QString& criteria, int how);
+    void find(const QString& criteria, FindFrom from) override;
 };
 
 // The key under which find's index files a value of a field (empty when
