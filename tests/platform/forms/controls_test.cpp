@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPlainTextEdit>
+#include <map>
 
 using namespace forms;
 using namespace formstest;
@@ -347,6 +348,167 @@ TEST(Controls, PropertiesByName)
         } catch (const rt::RuntimeError& e) {
             EXPECT_EQ(e.Number(), 438) << c.kind << "." << c.property;
         }
+    }
+}
+
+TEST(Controls, EveryPropertyOfTheStandardKindsByName)
+{
+    ft::GTestSession session;
+    Child& child = instance<Child>();
+    child.Show();
+    // One control of each kind; each step sets a property (unless `set` is
+    // null) and reads one back (unless `get` is null). A step with an error
+    // number expects it from the set, or from the get when there is no set.
+    struct Step {
+        const char* kind;
+        const char* set;
+        rt::Variant value;
+        const char* get;
+        rt::Variant expected;
+        int error = 0;
+    };
+    const rt::Variant none;
+    const Step steps[] = {
+        // Common to the kinds.
+        {"TextBox", "Visible", false, "Visible", false},
+        {"TextBox", "Visible", true, "Visible", true},
+        {"TextBox", "Enabled", false, "Enabled", false},
+        {"TextBox", "Left", 150.4, "Left", 150},
+        {"TextBox", "Top", -29.6, "Top", -30},
+        {"TextBox", "Width", 1499.5, "Width", 1500},
+        {"TextBox", "Height", 300, "Height", 300},
+        {"TextBox", "FontName", "Arial", "FontName", "Arial"},
+        {"TextBox", "Font", "Courier New", "FontName", "Courier New"},
+        {"TextBox", "FontSize", 12, "FontSize", 12.0},
+        {"TextBox", "FontBold", true, "FontBold", true},
+        {"TextBox", "FontItalic", true, "FontItalic", true},
+        {"TextBox", "FontUnderline", true, "FontUnderline", true},
+        {"TextBox", "ForeColor", 255, "ForeColor", 255},
+        {"TextBox", "Tag", "étiquette", "Tag", "étiquette"},
+        {"TextBox", "ToolTipText", "aide", "ToolTipText", "aide"},
+        {"TextBox", "TabIndex", 0, "TabIndex", 0},
+        {"TextBox", "TabStop", false, "TabStop", false},
+        {"TextBox", "DataField", "TVEH_IMMAT", "DataField", "TVEH_IMMAT"},
+        {"TextBox", "DataSource", "Data1", "DataSource", "Data1"},
+        {"TextBox", "DataChanged", true, "DataChanged", true},
+        {"TextBox", nullptr, none, "Name", "Z_TextBox"},
+        {"TextBox", nullptr, none, "Index", none, 343}, // not in an array
+        {"TextBox", "Name", "Autre", nullptr, none, 438}, // read only
+        {"TextBox", "Width", -100, nullptr, none, 380},
+        // Text box.
+        {"TextBox", "Text", "abc", "Text", "abc"},
+        {"TextBox", "SelStart", 1, "SelStart", 1},
+        {"TextBox", "SelLength", 1, "SelLength", 1},
+        {"TextBox", nullptr, none, "SelText", "b"},
+        {"TextBox", "SelText", "X", "Text", "aXc"},
+        {"TextBox", "MaxLength", 5, "MaxLength", 5},
+        {"TextBox", "Locked", true, "Locked", true},
+        {"TextBox", "Alignment", 2, "Alignment", 2},
+        {"TextBox", "PasswordChar", "*", "PasswordChar", "*"},
+        {"TextBox", "BackColor", 0xFF00, "BackColor", 0xFF00},
+        {"TextBox", "MultiLine", true, "MultiLine", true},
+        {"TextBox", "ScrollBars", 2, "ScrollBars", 2},
+        {"TextBox", "Caption", "x", nullptr, none, 438},
+        // Label.
+        {"Label", "Caption", "&Nom", "Caption", "&Nom"},
+        {"Label", "Alignment", 1, "Alignment", 1},
+        {"Label", "BackStyle", 0, "BackStyle", 0},
+        {"Label", "BorderStyle", 1, "BorderStyle", 1},
+        {"Label", "WordWrap", true, "WordWrap", true},
+        {"Label", "AutoSize", true, "AutoSize", true},
+        {"Label", "BackColor", 0xFF, "BackColor", 0xFF},
+        {"Label", "TabIndex", 0, nullptr, none, 438}, // takes no focus
+        {"Label", "DataField", "X", nullptr, none, 438}, // not bindable
+        // Buttons.
+        {"CommandButton", "Caption", "&Ok", "Caption", "&Ok"},
+        {"CommandButton", "Default", true, "Default", true},
+        {"CommandButton", "Cancel", true, "Cancel", true},
+        {"CommandButton", "Value", true, "Value", false},
+        {"CommandButton", "Picture", "", nullptr, none},
+        {"CommandButton", nullptr, none, "Picture", none, 438},
+        {"CommandButton", "TabIndex", 0, "TabIndex", 0},
+        {"CheckBox", "Caption", "Actif", "Caption", "Actif"},
+        {"CheckBox", "Value", true, "Value", 1},
+        {"CheckBox", "Value", 2, "Value", 2},
+        {"CheckBox", "Value", false, "Value", 0},
+        {"CheckBox", "Alignment", 1, "Alignment", 1},
+        {"CheckBox", "Value", 3, nullptr, none, 380},
+        {"OptionButton", "Caption", "Oui", "Caption", "Oui"},
+        {"OptionButton", "Value", true, "Value", true},
+        // Combo box.
+        {"ComboBox", "Sorted", true, "Sorted", true},
+        {"ComboBox", "AddItem", "Zèbre", "NewIndex", 0},
+        {"ComboBox", "AddItem", "Cheval", "NewIndex", 0},
+        {"ComboBox", nullptr, none, "ListCount", 2},
+        {"ComboBox", "ListIndex", 1, "Text", "Zèbre"},
+        {"ComboBox", "List(1)", "Zébu", "List(1)", "Zébu"},
+        {"ComboBox", "ItemData(0)", 7, "ItemData(0)", 7},
+        {"ComboBox", "Text", "autre", "ListIndex", -1},
+        {"ComboBox", "SelStart", 1, "SelStart", 1},
+        {"ComboBox", "SelLength", 2, "SelLength", 2},
+        {"ComboBox", "Locked", true, "Locked", true},
+        {"ComboBox", "Style", 2, "Style", 2},
+        {"ComboBox", "NewIndex", 1, nullptr, none, 438}, // read only
+        {"ComboBox", nullptr, none, "ItemData(9)", none, 381},
+        // Containers.
+        {"Frame", "Caption", "Cadre", "Caption", "Cadre"},
+        {"Frame", "BorderStyle", 0, "BorderStyle", 0},
+        {"Frame", "BackColor", 0xFF, "Enabled", true},
+        {"PictureBox", "BorderStyle", 0, "BorderStyle", 0},
+        {"PictureBox", "Width", 1500, "ScaleWidth", 1500},
+        {"PictureBox", "Height", 600, "ScaleHeight", 600},
+        {"PictureBox", "Picture", "", nullptr, none},
+        {"PictureBox", "ScaleWidth", 10, nullptr, none, 438},
+        {"PictureBox", "Align", 1, "Align", 1},
+        {"TabControl", "Tabs", 3, "Tabs", 3},
+        {"TabControl", "Tab", 2, "Tab", 2},
+        {"TabControl", "TabHeight", 359.6, "TabHeight", 360},
+        {"TabControl", "TabsPerRow", 4, "TabsPerRow", 4},
+        {"TabControl", "Caption", "Troisième", "TabCaption(2)", "Troisième"},
+        {"TabControl", "TabCaption(0)", "Premier", "Caption", "Troisième"},
+        {"TabControl", "TabVisible(1)", false, "TabVisible(1)", false},
+        {"TabControl", "TabEnabled(0)", false, "TabEnabled(0)", false},
+        {"TabControl", nullptr, none, "TabCaption(5)", none, 380},
+        // Status bar.
+        {"StatusBar", "Panels", 2, "Panels", 2},
+        {"StatusBar", "Panel(2).Text", "Relances", "Panels(2).Text", "Relances"},
+        {"StatusBar", "Panels(2).Visible", false, "Panels(2).Visible", false},
+        {"StatusBar", "Panels(1).MinWidth", 2000, "Panels(1).Width", 2000},
+        {"StatusBar", "Panels(1).Width", 3000, "Panels(1).Width", 3000},
+        {"StatusBar", "Panels(1).Alignment", 2, "Panels(1).Alignment", 2},
+        {"StatusBar", "Panels(1).Key", "taille", "Panels(1).Key", "taille"},
+        {"StatusBar", "Align", 1, "Align", 1},
+        {"StatusBar", "SimpleText", "prêt", "SimpleText", "prêt"},
+        {"StatusBar", nullptr, none, "Panels(3).Text", none, 35600},
+        // Menu.
+        {"Menu", "Caption", "&Fichier", "Caption", "&Fichier"},
+        {"Menu", "Checked", true, "Checked", true},
+        {"Menu", "Enabled", false, "Enabled", false},
+        {"Menu", "Visible", false, "Visible", false},
+        {"Menu", "Tag", "m", "Tag", "m"},
+        {"Menu", nullptr, none, "Name", "Z_Menu"},
+        {"Menu", "Left", 0, nullptr, none, 438},
+        {"Menu", nullptr, none, "Width", none, 438},
+        {"Menu", "FontBold", true, nullptr, none, 438},
+        {"Menu", "Name", "Autre", nullptr, none, 438},
+    };
+    std::map<std::string, Control*> controls;
+    for (const Step& st : steps) {
+        SCOPED_TRACE(std::string(st.kind) + " " + (st.set ? st.set : "-") + " / " + (st.get ? st.get : "-"));
+        Control*& c = controls[st.kind];
+        if (!c)
+            c = child.addControl(QString::fromUtf8(st.kind), QStringLiteral("Z_%1").arg(QString::fromUtf8(st.kind)));
+        int error = 0;
+        try {
+            if (st.set)
+                c->setProperty(QString::fromUtf8(st.set), st.value);
+            if (st.get) {
+                EXPECT_EQ(shownValue(c->property(QString::fromUtf8(st.get))), shownValue(st.expected));
+            }
+        } catch (const rt::RuntimeError& e) {
+            error = e.Number();
+        }
+        EXPECT_EQ(error, st.error);
     }
 }
 

@@ -456,3 +456,59 @@ TEST(Forms, ControlsHearOfEachLoadAfterTheLoadHandlerInControlOrder)
     EXPECT_EQ(g_loadEvents, (QStringList {"Load", "P_B", "Unload"}));
     LoadProbe::unloadsForm = false;
 }
+
+TEST(Forms, PropertiesOfAFormByName)
+{
+    ft::GTestSession session;
+    Dialog& dlg = instance<Dialog>();
+    dlg.Show();
+    struct Step {
+        const char* set;
+        rt::Variant value;
+        const char* get;
+        rt::Variant expected;
+        int error = 0;
+    };
+    const rt::Variant none;
+    const Step steps[] = {
+        {nullptr, none, "Name", "DLG"},
+        {"Caption", "Autre saisie", "Caption", "Autre saisie"},
+        {"Left", 300.4, "Left", 300},
+        {"Top", 449.5, "Top", 450},
+        {"Width", 6000, "Width", 6000},
+        {"Height", 3000, "Height", 3000},
+        {nullptr, none, "ScaleWidth", 6000 - 2 * 45},
+        {nullptr, none, "ScaleHeight", 3000 - 240 - 2 * 45},
+        {"Tag", "étiquette", "Tag", "étiquette"},
+        {"KeyPreview", true, "KeyPreview", true},
+        {"BackColor", 0xFF, "BackColor", 0xFF},
+        {"Enabled", false, "Enabled", false},
+        {"Enabled", true, "Enabled", true},
+        {nullptr, none, "BorderStyle", int(vbFixedToolWindow)},
+        {nullptr, none, "ControlBox", true},
+        {nullptr, none, "MinButton", false},
+        {nullptr, none, "MaxButton", false},
+        {nullptr, none, "MDIChild", false},
+        {nullptr, none, "WindowState", int(vbNormal)},
+        {"Visible", false, "Visible", false},
+        {"BorderStyle", 1, nullptr, none, 438}, // read only
+        {"Name", "X", nullptr, none, 438},
+        {nullptr, none, "Text", none, 438},
+        {"Width", -100, nullptr, none, 380},
+        {"WindowState", 3, nullptr, none, 380},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(std::string(st.set ? st.set : "-") + " / " + (st.get ? st.get : "-"));
+        int error = 0;
+        try {
+            if (st.set)
+                dlg.setProperty(QString::fromUtf8(st.set), st.value);
+            if (st.get) {
+                EXPECT_EQ(shownValue(dlg.property(QString::fromUtf8(st.get))), shownValue(st.expected));
+            }
+        } catch (const rt::RuntimeError& e) {
+            error = e.Number();
+        }
+        EXPECT_EQ(error, st.error);
+    }
+}

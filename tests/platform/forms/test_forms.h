@@ -7,10 +7,17 @@
 
 #include <QMainWindow>
 #include <QStringList>
+#include <string>
 
 namespace formstest {
 
 using namespace forms;
+
+// A value read by name, as its type and its text (comparisons then say both).
+inline std::string shownValue(const rt::Variant& v)
+{
+    return std::to_string(int(v.type())) + ":" + v.text().toStdString();
+}
 
 inline const FormDef MainFrameDesign = {
     "MDITEST", "Gestion des véhicules", 0, 0, 12000, 9000, {},
