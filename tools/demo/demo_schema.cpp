@@ -12,20 +12,19 @@ namespace demo {
 
 namespace {
 
-dao::DatabasePtr createFile(const QString& file)
+// A new database file (its folder made when missing) with the tables the
+// statements create.
+dao::DatabasePtr createDatabase(const QString& file, const QStringList& statements)
 {
     QFileInfo info(file);
     if (info.exists())
         rt::Raise(3204, QStringLiteral("Le fichier %1 existe déjà.").arg(QDir::toNativeSeparators(file)));
     if (!QDir().mkpath(info.absolutePath()))
         rt::Raise(76, QStringLiteral("Impossible de créer le dossier %1.").arg(QDir::toNativeSeparators(info.absolutePath())));
-    return dao::DBEngine().Workspaces(0).CreateDatabase(info.absoluteFilePath());
-}
-
-void run(const dao::DatabasePtr& db, const QStringList& statements)
-{
+    auto db = dao::DBEngine().Workspaces(0).CreateDatabase(info.absoluteFilePath());
     for (const QString& sql : statements)
         db->Execute(sql, dao::dbFailOnError);
+    return db;
 }
 
 } // namespace
@@ -36,8 +35,7 @@ dao::DatabasePtr createPathsDatabase(const QString& file, const QString& stockFo
                                      const QString& dataFolder, const QString& mainFileName,
                                      const PathsOptions& options)
 {
-    auto db = createFile(file);
-    run(db, {
+    auto db = createDatabase(file, {
         "CREATE TABLE TPATH ("
         " TPATH_NUM INTEGER CONSTRAINT PrimaryKey PRIMARY KEY,"
         " TPATH_PATH TEXT(255),"
@@ -65,8 +63,6 @@ dao::DatabasePtr createPathsDatabase(const QString& file, const QString& stockFo
 
 dao::DatabasePtr createMainDatabase(const QString& file, const MainOptions& options)
 {
-    auto db = createFile(file);
-
     // Vehicles: 22 user-defined fields whose labels are parameters of TPAR.
     QString tveh =
         "CREATE TABLE TVEH ("
@@ -104,7 +100,7 @@ dao::DatabasePtr createMainDatabase(const QString& file, const MainOptions& opti
                                " TPAR_AFFUSER%1_TAB TEXT(20)").arg(i);
     tpar += ")";
 
-    run(db, {
+    auto db = createDatabase(file, {
         tveh,
         detail,
         tpar,
@@ -173,22 +169,19 @@ dao::DatabasePtr createMainDatabase(const QString& file, const MainOptions& opti
 
 dao::DatabasePtr createStockDatabase(const QString& file)
 {
-    auto db = createFile(file);
-    run(db, {
+    return createDatabase(file, {
         "CREATE TABLE TSITE ("
         " TSITE_CODE TEXT(10) CONSTRAINT PrimaryKey PRIMARY KEY,"
         " TSITE_LIBELLE TEXT(50),"
         " TSITE_Inactif BIT)",
     });
-    return db;
 }
 
 // ---------------------------------------------------- release-notes database
 
 dao::DatabasePtr createReleaseNotesDatabase(const QString& file)
 {
-    auto db = createFile(file);
-    run(db, {
+    return createDatabase(file, {
         // One row per note line of a revision; no key.
         "CREATE TABLE TEVOLUTION ("
         " NUMAPPLI SMALLINT,"
@@ -199,22 +192,19 @@ dao::DatabasePtr createReleaseNotesDatabase(const QString& file)
         " NUMAPPLI SMALLINT CONSTRAINT PrimaryKey PRIMARY KEY,"
         " MODULE TEXT(50))",
     });
-    return db;
 }
 
 // --------------------------------------------------------- bookmark register
 
 dao::DatabasePtr createBookmarkRegister(const QString& file)
 {
-    auto db = createFile(file);
-    run(db, {
+    return createDatabase(file, {
         "CREATE TABLE TSIGNETS ("
         " SIGNETS_Appli SMALLINT,"
         " SIGNETS_nomdot TEXT(50),"
         " SIGNETS_nomsignet TEXT(50),"
         " CONSTRAINT PrimaryKey PRIMARY KEY (SIGNETS_Appli, SIGNETS_nomdot, SIGNETS_nomsignet))",
     });
-    return db;
 }
 
 // -------------------------------------------------------------- settings file
