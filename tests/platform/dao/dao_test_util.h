@@ -3,9 +3,11 @@
 #include "platform/dao/dao.h"
 #include "platform/runtime/errors.h"
 
+#include <QDate>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <ostream>
 
 // Readable values in failure messages.
@@ -19,6 +21,16 @@ inline void PrintTo(const Variant& v, std::ostream* os)
 } // namespace rt
 
 namespace daotest {
+
+// A date value, as the layer reads a date field.
+inline rt::Variant date(int y, int m, int d) { return rt::Variant::fromDate(QDate(y, m, d)); }
+
+// Runs statements written in UTF-8, in order.
+inline void executeAll(const dao::DatabasePtr& db, std::initializer_list<const char*> statements)
+{
+    for (const char* sql : statements)
+        db->Execute(QString::fromUtf8(sql));
+}
 
 // The number of the run-time error a statement raises, 0 when none.
 template <class F>

@@ -6,12 +6,12 @@
 #include "platform/runtime/dates.h"
 
 using namespace dao;
+using daotest::date;
 using daotest::errorOf;
+using daotest::executeAll;
 using rt::Variant;
 
 namespace {
-
-Variant date(int y, int m, int d) { return Variant::fromDate(QDate(y, m, d)); }
 
 class JetSqlTest : public daotest::DaoTest {
 protected:
@@ -23,13 +23,11 @@ protected:
         db->Execute(QStringLiteral("CREATE TABLE UN (N INTEGER, T TEXT(20), Vide TEXT(20), D DATETIME, B BIT)"));
         db->Execute(QStringLiteral("INSERT INTO UN VALUES (1, 'Peugeot', NULL, #01/31/2024#, True)"));
         db->Execute(QStringLiteral("CREATE TABLE TVEH (TVEH_IMMAT TEXT(20) CONSTRAINT PrimaryKey PRIMARY KEY, TVEH_MARQUE TEXT(30), TVEH_CODCLI TEXT(10))"));
-        const char* rows[] = {
+        executeAll(db, {
             "INSERT INTO TVEH VALUES ('AA-1', 'Peugeot', 'C1')",  "INSERT INTO TVEH VALUES ('AA-2', 'PEUGEOT', 'C2')",
             "INSERT INTO TVEH VALUES ('AA-3', 'Citroën', 'C1')",  "INSERT INTO TVEH VALUES ('AA-4', 'CITROEN', 'C3')",
             "INSERT INTO TVEH VALUES ('AA-5', 'Éric Auto', 'C1')", "INSERT INTO TVEH VALUES ('AA-6', 'renault', NULL)",
-        };
-        for (const char* sql : rows)
-            db->Execute(QString::fromUtf8(sql));
+        });
         db->Execute(QStringLiteral("CREATE TABLE TSITE (TSITE_CODE TEXT(10) CONSTRAINT PrimaryKey PRIMARY KEY, TSITE_LIBELLE TEXT(50), TSITE_Inactif BIT)"));
         db->Execute(QStringLiteral("INSERT INTO TSITE VALUES ('PAR', 'Paris', False)"));
         db->Execute(QStringLiteral("INSERT INTO TSITE VALUES ('BOR', 'Bordeaux', True)"));

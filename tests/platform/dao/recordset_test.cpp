@@ -7,12 +7,12 @@
 #include "platform/runtime/strings.h"
 
 using namespace dao;
+using daotest::date;
 using daotest::errorOf;
+using daotest::executeAll;
 using rt::Variant;
 
 namespace {
-
-Variant date(int y, int m, int d) { return Variant::fromDate(QDate(y, m, d)); }
 
 class RecordsetTest : public daotest::DaoTest {
 protected:
@@ -28,22 +28,18 @@ protected:
                                    "CONSTRAINT PrimaryKey PRIMARY KEY (TVEH_DETAIL_Immat, TVEH_DETAIL_TypTrav))"));
         db->Execute(QStringLiteral("CREATE TABLE TSIGNETS (SIGNETS_Appli SMALLINT, SIGNETS_nomdot TEXT(50), SIGNETS_nomsignet TEXT(50), "
                                    "CONSTRAINT PrimaryKey PRIMARY KEY (SIGNETS_Appli, SIGNETS_nomdot, SIGNETS_nomsignet))"));
-        const char* vehicles[] = {
+        executeAll(db, {
             "INSERT INTO TVEH VALUES ('AB-100-CD', 'Peugeot', 'C001', True)",
             "INSERT INTO TVEH VALUES ('L''ÉCLAIR 1', 'Citroën', 'C002', False)",
             "INSERT INTO TVEH VALUES ('EF-200-GH', 'Renault', 'C001', False)",
             "INSERT INTO TVEH VALUES ('GH-300-IJ', NULL, '', False)",
-        };
-        for (const char* sql : vehicles)
-            db->Execute(QString::fromUtf8(sql));
-        const char* works[] = {
+        });
+        executeAll(db, {
             "INSERT INTO TVEH_DETAIL VALUES ('AB-100-CD', 'VID', 12, #01/31/2024#)",
             "INSERT INTO TVEH_DETAIL VALUES ('AB-100-CD', 'PNE', 0, #06/15/2023#)",
             "INSERT INTO TVEH_DETAIL VALUES ('L''ÉCLAIR 1', 'VID', 6, #03/01/20#)",
             "INSERT INTO TVEH_DETAIL VALUES ('ZZ-999-ZZ', 'FRE', 24, #12/31/2021#)",
-        };
-        for (const char* sql : works)
-            db->Execute(QString::fromUtf8(sql));
+        });
     }
 
     RecordsetPtr table(const QString& name)
@@ -288,14 +284,12 @@ TEST_F(RecordsetTest, FindNextPreviousLastWalkTheMatchesAndKeepThePlaceOnNoMatch
 TEST_F(RecordsetTest, FindOnTheSitePairsUsesOneIndexForManyRegistrations)
 {
     db->Execute(QStringLiteral("CREATE TABLE TAFF (TAFF_Numaff INTEGER CONSTRAINT PrimaryKey PRIMARY KEY, TAFF_Immatr TEXT(20), TAFF_Site TEXT(10))"));
-    const char* jobs[] = {
+    executeAll(db, {
         "INSERT INTO TAFF VALUES (1, 'AB-100-CD', 'PAR')", "INSERT INTO TAFF VALUES (2, ' ab-100-cd ', 'LYO')",
         "INSERT INTO TAFF VALUES (3, 'AB-100-CD', 'PAR ')", "INSERT INTO TAFF VALUES (4, 'L''ÉCLAIR 1', 'NAN')",
         "INSERT INTO TAFF VALUES (5, NULL, 'PAR')", "INSERT INTO TAFF VALUES (6, 'EF-200-GH', NULL)",
         "INSERT INTO TAFF VALUES (7, 'EF-200-GH', '  ')",
-    };
-    for (const char* sql : jobs)
-        db->Execute(QString::fromUtf8(sql));
+    });
     auto pairs = db->OpenRecordset(QStringLiteral(
         "SELECT Trim([TAFF_Immatr] & '') AS IMMAT, Trim([TAFF_Site] & '') AS SITE From TAFF "
         "GROUP BY Trim([TAFF_Immatr] & ''), Trim([TAFF_Site] & '') "
