@@ -12,8 +12,9 @@
 //   - reading the job-site pairs, then 10,000 FindFirst calls on them with
 //     an equality criterion, the registrations taken from the due list
 //     (target: under 1 s).
+#include "bench_util.h"
+
 #include "platform/dao/dao.h"
-#include "platform/dao/jet_functions.h"
 #include "platform/runtime/dates.h"
 #include "platform/runtime/strings.h"
 
@@ -23,64 +24,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <sqlite3.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
+
+using bench::bestTimeOf;
+using bench::rawWalk;
 
 namespace {
-
-double bestOf(int runs, const std::function<void()>& f)
-{
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        best = std::min(best, t.nsecsElapsed() / 1e6);
-    }
-    return best;
-}
-
-// Runs a statement through the C API, reading every column of every row as
-// the layer does (text, numbers). Returns the row count.
-long rawWalk(const QString& file, const QString& sql, double* firstRowMs = nullptr)
-{
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    dao::registerJetFunctions(db);
-    QElapsedTimer t;
-    t.start();
-    sqlite3_stmt* s = nullptr;
-    const QByteArray u = sql.toUtf8();
-    if (sqlite3_prepare_v2(db, u.constData(), int(u.size()), &s, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "raw: %s\n", sqlite3_errmsg(db));
-        std::exit(1);
-    }
-    long rows = 0;
-    const int n = sqlite3_column_count(s);
-    volatile size_t sink = 0;
-    while (sqlite3_step(s) == SQLITE_ROW) {
-        if (rows == 0 && firstRowMs)
-            *firstRowMs = t.nsecsElapsed() / 1e6;
-        ++rows;
-        for (int i = 0; i < n; ++i) {
-            switch (sqlite3_column_type(s, i)) {
-            case SQLITE_INTEGER: sink = sink + size_t(sqlite3_column_int64(s, i)); break;
-            case SQLITE_FLOAT: sink = sink + size_t(sqlite3_column_double(s, i)); break;
-            case SQLITE_TEXT: sink = sink + size_t(sqlite3_column_bytes(s, i)) + (sqlite3_column_text(s, i) ? 1 : 0); break;
-            default: break;
-            }
-        }
-    }
-    sqlite3_finalize(s);
-    sqlite3_close(db);
-    return rows;
-}
 
 // Walks a recordset to its end reading every field; returns the rows.
 long daoWalk(const dao::DatabasePtr& db, const QString& sql, double* firstRowMs = nullptr)
@@ -89,7 +41,7 @@ long daoWalk(const dao::DatabasePtr& db, const QString& sql, double* firstRowMs 
     t.start();
     auto rs = db->OpenRecordset(sql);
     if (firstRowMs)
-        *firstRowMs = t.nsecsElapsed() / 1e6;
+        *firstRowMs = bench::ms(t);
     const int n = rs->FieldsCollection().Count();
     long rows = 0;
     volatile size_t sink = 0;
@@ -201,15 +153,19 @@ int main(int argc, char** argv)
 
     std::printf("Reference date %s\n", qPrintable(reference.toString(QStringLiteral("dd/MM/yyyy"))));
     long dueRows = 0, rawDueRows = 0;
-    const double rawDue = bestOf(3, [&] { rawDueRows = rawWalk(file, dao::TranslateJetSql(due)); });
-    const double daoDue = bestOf(3, [&] { dueRows = daoWalk(db, due); });
+    const double rawDue = bestTimeOf(3, [&] { rawDueRows = rawWalk(file, dao::TranslateJetSql(due)).rows; });
+    const double daoDue = bestTimeOf(3, [&] { dueRows = daoWalk(db, due); });
     std::printf("Due-visit statement: %ld rows (raw %ld)\n", dueRows, rawDueRows);
     line("open and walk to the end, every field read", daoDue, rawDue, "(target: within x2)");
 
     long jobRows = 0;
     double daoFirst = 0, rawFirst = 0;
-    const double rawJobs = bestOf(3, [&] { jobRows = rawWalk(file, dao::TranslateJetSql(jobs), &rawFirst); });
-    const double daoJobs = bestOf(3, [&] { daoWalk(db, jobs, &daoFirst); });
+    const double rawJobs = bestTimeOf(3, [&] {
+        const bench::RawWalk walk = rawWalk(file, dao::TranslateJetSql(jobs));
+        jobRows = walk.rows;
+        rawFirst = walk.firstRowMs;
+    });
+    const double daoJobs = bestTimeOf(3, [&] { daoWalk(db, jobs, &daoFirst); });
     std::printf("List of every job: %ld rows\n", jobRows);
     line("open (time to the first record)", daoFirst, rawFirst);
     line("open and walk to the end, every field read", daoJobs, rawJobs);
@@ -227,9 +183,9 @@ int main(int argc, char** argv)
     if (immats.isEmpty())
         immats << QStringLiteral("AB-123-CD");
     long pairRows = 0;
-    const double rawPairs = bestOf(3, [&] { pairRows = rawWalk(file, dao::TranslateJetSql(pairs)); });
+    const double rawPairs = bestTimeOf(3, [&] { pairRows = rawWalk(file, dao::TranslateJetSql(pairs)).rows; });
     dao::RecordsetPtr sitesRs;
-    const double daoPairs = bestOf(3, [&] {
+    const double daoPairs = bestTimeOf(3, [&] {
         sitesRs = db->OpenRecordset(pairs);
         sitesRs->MoveLast();
         sitesRs->MoveFirst();
@@ -244,7 +200,7 @@ int main(int argc, char** argv)
         if (!sitesRs->NoMatch())
             ++found;
     }
-    const double finds = t.nsecsElapsed() / 1e6;
+    const double finds = bench::ms(t);
     std::printf("  %-52s %9.1f ms   (%d found; target: under 1000 ms)\n", "10,000 FindFirst IMMAT = '...'", finds, found);
     return 0;
 }

@@ -15,9 +15,10 @@
 //   - scrolling to the last row (every record then read once);
 //   - the resident memory (VmRSS) after each step.
 // Targets: within 3x the raw run, under 300 MB.
+#include "bench_util.h"
+
 #include "platform/bound/data.h"
 #include "platform/dao/dao.h"
-#include "platform/dao/jet_functions.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/grid_p.h"
 
@@ -27,19 +28,17 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QScrollBar>
 #include <QTemporaryDir>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
+
+using bench::bestOf;
+using bench::ms;
 
 namespace {
-
-double ms(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
 
 long rssKb()
 {
@@ -52,48 +51,13 @@ long rssKb()
     return -1;
 }
 
-// The statement run through the C API, every column of every row read.
+// The statement run through the C API, every column of every row read:
+// the time from the prepare to the finalize.
 double rawWalk(const QString& file, const QString& jetSql, long* rowsOut)
 {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    dao::registerJetFunctions(db);
-    const QByteArray sql = dao::TranslateJetSql(jetSql).toUtf8();
-    QElapsedTimer t;
-    t.start();
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &s, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "raw: %s\n", sqlite3_errmsg(db));
-        std::exit(1);
-    }
-    long rows = 0;
-    const int n = sqlite3_column_count(s);
-    volatile size_t sink = 0;
-    while (sqlite3_step(s) == SQLITE_ROW) {
-        ++rows;
-        for (int i = 0; i < n; ++i) {
-            switch (sqlite3_column_type(s, i)) {
-            case SQLITE_INTEGER: sink = sink + size_t(sqlite3_column_int64(s, i)); break;
-            case SQLITE_FLOAT: sink = sink + size_t(sqlite3_column_double(s, i)); break;
-            case SQLITE_TEXT: sink = sink + size_t(sqlite3_column_bytes(s, i)) + (sqlite3_column_text(s, i) ? 1 : 0); break;
-            default: break;
-            }
-        }
-    }
-    sqlite3_finalize(s);
-    const double elapsed = ms(t);
-    sqlite3_close(db);
-    if (rowsOut)
-        *rowsOut = rows;
-    return elapsed;
-}
-
-double bestOf(int runs, const std::function<double()>& f)
-{
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i)
-        best = std::min(best, f());
-    return best;
+    const bench::RawWalk walk = bench::rawWalk(file, dao::TranslateJetSql(jetSql));
+    *rowsOut = walk.rows;
+    return walk.ms;
 }
 
 void makeVehicles(const QString& file, int n)
