@@ -3,6 +3,7 @@
 #include "platform/forms/errors.h"
 #include "platform/forms/form.h"
 #include "platform/forms/internal.h"
+#include "platform/forms/properties.h"
 #include "platform/runtime/errors.h"
 
 #include <QApplication>
@@ -179,8 +180,6 @@ FontChoice fontChoiceFor(const QString& name)
     cache.insert(name, c);
     return c;
 }
-
-bool eq(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 } // namespace
 
@@ -559,119 +558,88 @@ void Control::SetFocus()
 
 // Properties by name ------------------------------------------------------------
 
+namespace {
+
+[[noreturn]] void raise438()
+{
+    rt::Raise(438, QStringLiteral("Propriété ou méthode non gérée par cet objet"));
+}
+
+// A position in twips, rounded half away from zero; a size, rounded up
+// from the half.
+int roundedPosition(const rt::Variant& v) { return int(v.toDouble() + (v.toDouble() >= 0 ? 0.5 : -0.5)); }
+int roundedSize(const rt::Variant& v) { return int(v.toDouble() + 0.5); }
+
+const PropertyTable<Control> CommonProperties = {
+    {"Name", &Control::Name},
+    {"Index",
+     [](const Control& c) -> rt::Variant {
+         if (!c.isArrayElement())
+             rt::Raise(343, QStringLiteral("L'objet n'est pas un groupe"));
+         return c.Index();
+     }},
+    {"Visible", &Control::Visible, &Control::setVisible},
+    {"Enabled", &Control::Enabled, &Control::setEnabled},
+    {"Left", &Control::Left, [](Control& c, const rt::Variant& v) { c.setLeft(roundedPosition(v)); }},
+    {"Top", &Control::Top, [](Control& c, const rt::Variant& v) { c.setTop(roundedPosition(v)); }},
+    {"Width", &Control::Width, [](Control& c, const rt::Variant& v) { c.setWidth(roundedSize(v)); }},
+    {"Height", &Control::Height, [](Control& c, const rt::Variant& v) { c.setHeight(roundedSize(v)); }},
+    {"FontName", &Control::FontName, [](Control& c, const rt::Variant& v) { c.setFontName(v.toString()); }},
+    {"Font", {}, [](Control& c, const rt::Variant& v) { c.setFontName(v.toString()); }},
+    {"FontSize", &Control::FontSize, &Control::setFontSize},
+    {"FontBold", &Control::FontBold, &Control::setFontBold},
+    {"FontItalic", &Control::FontItalic, &Control::setFontItalic},
+    {"FontUnderline", &Control::FontUnderline, &Control::setFontUnderline},
+    {"BackColor", &Control::BackColor, [](Control& c, const rt::Variant& v) { c.setBackColor(int32_t(v.toDouble())); }},
+    {"ForeColor", &Control::ForeColor, [](Control& c, const rt::Variant& v) { c.setForeColor(int32_t(v.toDouble())); }},
+    {"Tag", &Control::Tag, &Control::setTag},
+    {"ToolTipText", &Control::ToolTipText, &Control::setToolTipText},
+};
+
+// Of the kinds that take the focus.
+const PropertyTable<Control> FocusProperties = {
+    {"TabIndex", &Control::TabIndex, &Control::setTabIndex},
+    {"TabStop", &Control::TabStop, &Control::setTabStop},
+};
+
+// Of the kinds that can be bound.
+const PropertyTable<Control> DataProperties = {
+    {"DataField", &Control::DataField, &Control::setDataField},
+    {"DataSource", &Control::DataSource, &Control::setDataSource},
+    {"DataChanged", &Control::DataChanged, &Control::setDataChanged},
+};
+
+} // namespace
+
 rt::Variant Control::property(const QString& n) const
 {
-    if (eq(n, "Name"))
-        return Name();
-    if (eq(n, "Index")) {
-        if (index_ < 0)
-            rt::Raise(343, QStringLiteral("L'objet n'est pas un groupe"));
-        return index_;
-    }
-    if (eq(n, "Visible"))
-        return Visible();
-    if (eq(n, "Enabled"))
-        return Enabled();
-    if (eq(n, "Left"))
-        return Left();
-    if (eq(n, "Top"))
-        return Top();
-    if (eq(n, "Width"))
-        return Width();
-    if (eq(n, "Height"))
-        return Height();
-    if (eq(n, "FontName"))
-        return FontName();
-    if (eq(n, "FontSize"))
-        return FontSize();
-    if (eq(n, "FontBold"))
-        return FontBold();
-    if (eq(n, "FontItalic"))
-        return FontItalic();
-    if (eq(n, "FontUnderline"))
-        return FontUnderline();
-    if (eq(n, "BackColor"))
-        return int(BackColor());
-    if (eq(n, "ForeColor"))
-        return int(ForeColor());
-    if (eq(n, "Tag"))
-        return Tag();
-    if (eq(n, "ToolTipText"))
-        return ToolTipText();
-    if (canFocus()) {
-        if (eq(n, "TabIndex"))
-            return TabIndex();
-        if (eq(n, "TabStop"))
-            return TabStop();
-    }
-    if (isBindable()) {
-        if (eq(n, "DataField"))
-            return DataField();
-        if (eq(n, "DataSource"))
-            return DataSource();
-        if (eq(n, "DataChanged"))
-            return DataChanged();
-    }
-    rt::Raise(438, QStringLiteral("Propriété ou méthode non gérée par cet objet"));
+    if (auto v = CommonProperties.read(*this, n))
+        return *v;
+    if (canFocus())
+        if (auto v = FocusProperties.read(*this, n))
+            return *v;
+    if (isBindable())
+        if (auto v = DataProperties.read(*this, n))
+            return *v;
+    raise438();
 }
 
 void Control::setProperty(const QString& n, const rt::Variant& v)
 {
-    if (eq(n, "Visible"))
-        return setVisible(v.toBool());
-    if (eq(n, "Enabled"))
-        return setEnabled(v.toBool());
-    if (eq(n, "Left"))
-        return setLeft(int(v.toDouble() + (v.toDouble() >= 0 ? 0.5 : -0.5)));
-    if (eq(n, "Top"))
-        return setTop(int(v.toDouble() + (v.toDouble() >= 0 ? 0.5 : -0.5)));
-    if (eq(n, "Width"))
-        return setWidth(int(v.toDouble() + 0.5));
-    if (eq(n, "Height"))
-        return setHeight(int(v.toDouble() + 0.5));
-    if (eq(n, "FontName") || eq(n, "Font"))
-        return setFontName(v.toString());
-    if (eq(n, "FontSize"))
-        return setFontSize(v.toDouble());
-    if (eq(n, "FontBold"))
-        return setFontBold(v.toBool());
-    if (eq(n, "FontItalic"))
-        return setFontItalic(v.toBool());
-    if (eq(n, "FontUnderline"))
-        return setFontUnderline(v.toBool());
-    if (eq(n, "BackColor"))
-        return setBackColor(int32_t(v.toDouble()));
-    if (eq(n, "ForeColor"))
-        return setForeColor(int32_t(v.toDouble()));
-    if (eq(n, "Tag"))
-        return setTag(v.text());
-    if (eq(n, "ToolTipText"))
-        return setToolTipText(v.text());
-    if (canFocus()) {
-        if (eq(n, "TabIndex"))
-            return setTabIndex(v.toLong());
-        if (eq(n, "TabStop"))
-            return setTabStop(v.toBool());
-    }
-    if (isBindable()) {
-        if (eq(n, "DataField"))
-            return setDataField(v.text());
-        if (eq(n, "DataSource"))
-            return setDataSource(v.text());
-        if (eq(n, "DataChanged"))
-            return setDataChanged(v.toBool());
-    }
-    rt::Raise(438, QStringLiteral("Propriété ou méthode non gérée par cet objet"));
+    if (CommonProperties.write(*this, n, v) || (canFocus() && FocusProperties.write(*this, n, v))
+        || (isBindable() && DataProperties.write(*this, n, v)))
+        return;
+    raise438();
 }
 
 rt::Variant Control::defaultValue() const
 {
-    rt::Raise(438, QStringLiteral("Propriété ou méthode non gérée par cet objet"));
+    raise438();
 }
 
 void Control::setDefaultValue(const rt::Variant&)
 {
-    rt::Raise(438, QStringLiteral("Propriété ou méthode non gérée par cet objet"));
+    raise438();
 }
 
 // Events from the widgets ---------------------------------------------------------

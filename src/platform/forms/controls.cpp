@@ -3,6 +3,7 @@
 #include "platform/forms/form.h"
 #include "platform/forms/internal.h"
 #include "platform/forms/mdiform.h"
+#include "platform/forms/properties.h"
 #include "platform/runtime/errors.h"
 
 #include <QApplication>
@@ -356,28 +357,25 @@ void TextBox::setForeColor(int32_t ole)
     widget_->setPalette(p);
 }
 
+namespace {
+const PropertyTable<TextBox> TextBoxProperties = {
+    {"Text", &TextBox::Text, &TextBox::setText},
+    {"SelStart", &TextBox::SelStart, &TextBox::setSelStart},
+    {"SelLength", &TextBox::SelLength, &TextBox::setSelLength},
+    {"SelText", &TextBox::SelText, &TextBox::setSelText},
+    {"MaxLength", &TextBox::MaxLength, &TextBox::setMaxLength},
+    {"Locked", &TextBox::Locked, &TextBox::setLocked},
+    {"MultiLine", &TextBox::MultiLine, &TextBox::setMultiLine},
+    {"ScrollBars", &TextBox::ScrollBars, &TextBox::setScrollBars},
+    {"Alignment", &TextBox::Alignment, &TextBox::setAlignment},
+    {"PasswordChar", &TextBox::PasswordChar, &TextBox::setPasswordChar},
+};
+} // namespace
+
 rt::Variant TextBox::property(const QString& n) const
 {
-    if (eq(n, "Text"))
-        return Text();
-    if (eq(n, "SelStart"))
-        return SelStart();
-    if (eq(n, "SelLength"))
-        return SelLength();
-    if (eq(n, "SelText"))
-        return SelText();
-    if (eq(n, "MaxLength"))
-        return MaxLength();
-    if (eq(n, "Locked"))
-        return Locked();
-    if (eq(n, "MultiLine"))
-        return MultiLine();
-    if (eq(n, "ScrollBars"))
-        return ScrollBars();
-    if (eq(n, "Alignment"))
-        return Alignment();
-    if (eq(n, "PasswordChar"))
-        return PasswordChar();
+    if (auto v = TextBoxProperties.read(*this, n))
+        return *v;
     if (eq(n, "BackColor"))
         return int(backColor_ != -1 ? backColor_ : oleFromColor(widget_ ? widget_->palette().color(QPalette::Base) : Qt::white));
     return Control::property(n);
@@ -385,27 +383,8 @@ rt::Variant TextBox::property(const QString& n) const
 
 void TextBox::setProperty(const QString& n, const rt::Variant& v)
 {
-    if (eq(n, "Text"))
-        return setText(v.text());
-    if (eq(n, "SelStart"))
-        return setSelStart(v.toLong());
-    if (eq(n, "SelLength"))
-        return setSelLength(v.toLong());
-    if (eq(n, "SelText"))
-        return setSelText(v.text());
-    if (eq(n, "MaxLength"))
-        return setMaxLength(v.toLong());
-    if (eq(n, "Locked"))
-        return setLocked(v.toBool());
-    if (eq(n, "MultiLine"))
-        return setMultiLine(v.toBool());
-    if (eq(n, "ScrollBars"))
-        return setScrollBars(v.toLong());
-    if (eq(n, "Alignment"))
-        return setAlignment(v.toLong());
-    if (eq(n, "PasswordChar"))
-        return setPasswordChar(v.text());
-    Control::setProperty(n, v);
+    if (!TextBoxProperties.write(*this, n, v))
+        Control::setProperty(n, v);
 }
 
 bool TextBox::filterEvent(QObject* watched, QEvent* e)
@@ -502,38 +481,28 @@ void Label::setForeColor(int32_t ole)
     label_->setPalette(p);
 }
 
+namespace {
+const PropertyTable<Label> LabelProperties = {
+    {"Caption", &Label::Caption, &Label::setCaption},
+    {"Alignment", &Label::Alignment, &Label::setAlignment},
+    {"BackStyle", &Label::BackStyle, &Label::setBackStyle},
+    {"BorderStyle", &Label::BorderStyle, &Label::setBorderStyle},
+    {"WordWrap", &Label::WordWrap, &Label::setWordWrap},
+    {"AutoSize", &Label::AutoSize, &Label::setAutoSize},
+};
+} // namespace
+
 rt::Variant Label::property(const QString& n) const
 {
-    if (eq(n, "Caption"))
-        return Caption();
-    if (eq(n, "Alignment"))
-        return Alignment();
-    if (eq(n, "BackStyle"))
-        return BackStyle();
-    if (eq(n, "BorderStyle"))
-        return BorderStyle();
-    if (eq(n, "WordWrap"))
-        return WordWrap();
-    if (eq(n, "AutoSize"))
-        return AutoSize();
+    if (auto v = LabelProperties.read(*this, n))
+        return *v;
     return Control::property(n);
 }
 
 void Label::setProperty(const QString& n, const rt::Variant& v)
 {
-    if (eq(n, "Caption"))
-        return setCaption(v.text());
-    if (eq(n, "Alignment"))
-        return setAlignment(v.toLong());
-    if (eq(n, "BackStyle"))
-        return setBackStyle(v.toLong());
-    if (eq(n, "BorderStyle"))
-        return setBorderStyle(v.toLong());
-    if (eq(n, "WordWrap"))
-        return setWordWrap(v.toBool());
-    if (eq(n, "AutoSize"))
-        return setAutoSize(v.toBool());
-    Control::setProperty(n, v);
+    if (!LabelProperties.write(*this, n, v))
+        Control::setProperty(n, v);
 }
 
 bool Label::filterEvent(QObject* watched, QEvent* e)
@@ -593,32 +562,29 @@ void CommandButton::setBackColor(int32_t ole)
     button_->setPalette(p);
 }
 
+namespace {
+const PropertyTable<CommandButton> CommandButtonProperties = {
+    {"Caption", &CommandButton::Caption, &CommandButton::setCaption},
+    {"Default", &CommandButton::Default, &CommandButton::setDefault},
+    {"Cancel", &CommandButton::Cancel, &CommandButton::setCancel},
+    // Reads false; true clicks the button.
+    {"Value", [](const CommandButton&) { return rt::Variant(false); },
+     [](CommandButton& c, const rt::Variant& v) { c.setValue(v.toBool()); }},
+    {"Picture", nullptr, &CommandButton::setPicture},
+};
+} // namespace
+
 rt::Variant CommandButton::property(const QString& n) const
 {
-    if (eq(n, "Caption"))
-        return Caption();
-    if (eq(n, "Default"))
-        return Default();
-    if (eq(n, "Cancel"))
-        return Cancel();
-    if (eq(n, "Value"))
-        return false;
+    if (auto v = CommandButtonProperties.read(*this, n))
+        return *v;
     return Control::property(n);
 }
 
 void CommandButton::setProperty(const QString& n, const rt::Variant& v)
 {
-    if (eq(n, "Caption"))
-        return setCaption(v.text());
-    if (eq(n, "Default"))
-        return setDefault(v.toBool());
-    if (eq(n, "Cancel"))
-        return setCancel(v.toBool());
-    if (eq(n, "Value"))
-        return setValue(v.toBool());
-    if (eq(n, "Picture"))
-        return setPicture(v.text());
-    Control::setProperty(n, v);
+    if (!CommandButtonProperties.write(*this, n, v))
+        Control::setProperty(n, v);
 }
 
 // ===========================================================================
@@ -699,26 +665,25 @@ void CheckBox::setAlignment(int a)
     box_->setLayoutDirection(a == vbRightJustify ? Qt::RightToLeft : Qt::LeftToRight);
 }
 
+namespace {
+const PropertyTable<CheckBox> CheckBoxProperties = {
+    {"Caption", &CheckBox::Caption, &CheckBox::setCaption},
+    {"Value", &CheckBox::Value, [](CheckBox& c, const rt::Variant& v) { c.setDefaultValue(v); }},
+    {"Alignment", &CheckBox::Alignment, &CheckBox::setAlignment},
+};
+} // namespace
+
 rt::Variant CheckBox::property(const QString& n) const
 {
-    if (eq(n, "Caption"))
-        return Caption();
-    if (eq(n, "Value"))
-        return Value();
-    if (eq(n, "Alignment"))
-        return Alignment();
+    if (auto v = CheckBoxProperties.read(*this, n))
+        return *v;
     return Control::property(n);
 }
 
 void CheckBox::setProperty(const QString& n, const rt::Variant& v)
 {
-    if (eq(n, "Caption"))
-        return setCaption(v.text());
-    if (eq(n, "Value"))
-        return setValue(v.isBool() ? (v.toBool() ? vbChecked : vbUnchecked) : v.toLong());
-    if (eq(n, "Alignment"))
-        return setAlignment(v.toLong());
-    Control::setProperty(n, v);
+    if (!CheckBoxProperties.write(*this, n, v))
+        Control::setProperty(n, v);
 }
 
 // ===========================================================================
@@ -762,22 +727,24 @@ void OptionButton::setValue(bool on)
         raiseCode(Click, "Click");
 }
 
+namespace {
+const PropertyTable<OptionButton> OptionButtonProperties = {
+    {"Caption", &OptionButton::Caption, &OptionButton::setCaption},
+    {"Value", &OptionButton::Value, &OptionButton::setValue},
+};
+} // namespace
+
 rt::Variant OptionButton::property(const QString& n) const
 {
-    if (eq(n, "Caption"))
-        return Caption();
-    if (eq(n, "Value"))
-        return Value();
+    if (auto v = OptionButtonProperties.read(*this, n))
+        return *v;
     return Control::property(n);
 }
 
 void OptionButton::setProperty(const QString& n, const rt::Variant& v)
 {
-    if (eq(n, "Caption"))
-        return setCaption(v.text());
-    if (eq(n, "Value"))
-        return setValue(v.toBool());
-    Control::setProperty(n, v);
+    if (!OptionButtonProperties.write(*this, n, v))
+        Control::setProperty(n, v);
 }
 
 // ===========================================================================
@@ -1026,26 +993,25 @@ void ComboBox::setSelLength(int len)
     }
 }
 
+namespace {
+const PropertyTable<ComboBox> ComboBoxProperties = {
+    {"Text", &ComboBox::Text, &ComboBox::setText},
+    {"Style", &ComboBox::Style, &ComboBox::setStyle},
+    {"ListCount", &ComboBox::ListCount},
+    {"ListIndex", &ComboBox::ListIndex, &ComboBox::setListIndex},
+    {"NewIndex", &ComboBox::NewIndex},
+    {"Sorted", &ComboBox::Sorted, &ComboBox::setSorted},
+    {"Locked", &ComboBox::Locked, &ComboBox::setLocked},
+    {"SelStart", &ComboBox::SelStart, &ComboBox::setSelStart},
+    {"SelLength", &ComboBox::SelLength, &ComboBox::setSelLength},
+    {"AddItem", {}, [](ComboBox& c, const rt::Variant& v) { c.AddItem(v.text()); }},
+};
+} // namespace
+
 rt::Variant ComboBox::property(const QString& n) const
 {
-    if (eq(n, "Text"))
-        return Text();
-    if (eq(n, "Style"))
-        return Style();
-    if (eq(n, "ListCount"))
-        return ListCount();
-    if (eq(n, "ListIndex"))
-        return ListIndex();
-    if (eq(n, "NewIndex"))
-        return NewIndex();
-    if (eq(n, "Sorted"))
-        return Sorted();
-    if (eq(n, "Locked"))
-        return Locked();
-    if (eq(n, "SelStart"))
-        return SelStart();
-    if (eq(n, "SelLength"))
-        return SelLength();
+    if (auto v = ComboBoxProperties.read(*this, n))
+        return *v;
     QString name, rest;
     int index;
     if (indexedName(n, name, index, rest) && rest.isEmpty()) {
@@ -1059,22 +1025,8 @@ rt::Variant ComboBox::property(const QString& n) const
 
 void ComboBox::setProperty(const QString& n, const rt::Variant& v)
 {
-    if (eq(n, "Text"))
-        return setText(v.text());
-    if (eq(n, "Style"))
-        return setStyle(v.toLong());
-    if (eq(n, "ListIndex"))
-        return setListIndex(v.toLong());
-    if (eq(n, "Sorted"))
-        return setSorted(v.toBool());
-    if (eq(n, "Locked"))
-        return setLocked(v.toBool());
-    if (eq(n, "AddItem"))
-        return AddItem(v.text());
-    if (eq(n, "SelStart"))
-        return setSelStart(v.toLong());
-    if (eq(n, "SelLength"))
-        return setSelLength(v.toLong());
+    if (ComboBoxProperties.write(*this, n, v))
+        return;
     QString name, rest;
     int index;
     if (indexedName(n, name, index, rest) && rest.isEmpty()) {
@@ -1142,22 +1094,24 @@ void Frame::setBackColor(int32_t ole)
     group_->setAutoFillBackground(true);
 }
 
+namespace {
+const PropertyTable<Frame> FrameProperties = {
+    {"Caption", &Frame::Caption, &Frame::setCaption},
+    {"BorderStyle", &Frame::BorderStyle, &Frame::setBorderStyle},
+};
+} // namespace
+
 rt::Variant Frame::property(const QString& n) const
 {
-    if (eq(n, "Caption"))
-        return Caption();
-    if (eq(n, "BorderStyle"))
-        return BorderStyle();
+    if (auto v = FrameProperties.read(*this, n))
+        return *v;
     return Control::property(n);
 }
 
 void Frame::setProperty(const QString& n, const rt::Variant& v)
 {
-    if (eq(n, "Caption"))
-        return setCaption(v.text());
-    if (eq(n, "BorderStyle"))
-        return setBorderStyle(v.toLong());
-    Control::setProperty(n, v);
+    if (!FrameProperties.write(*this, n, v))
+        Control::setProperty(n, v);
 }
 
 // ===========================================================================
@@ -1233,28 +1187,27 @@ void PictureBox::setBackColor(int32_t ole)
     applyLook();
 }
 
+namespace {
+const PropertyTable<PictureBox> PictureBoxProperties = {
+    {"BorderStyle", &PictureBox::BorderStyle, &PictureBox::setBorderStyle},
+    {"Align", &PictureBox::Align, &PictureBox::setAlign},
+    {"ScaleWidth", &PictureBox::ScaleWidth},
+    {"ScaleHeight", &PictureBox::ScaleHeight},
+    {"Picture", nullptr, &PictureBox::setPicture},
+};
+} // namespace
+
 rt::Variant PictureBox::property(const QString& n) const
 {
-    if (eq(n, "BorderStyle"))
-        return BorderStyle();
-    if (eq(n, "Align"))
-        return Align();
-    if (eq(n, "ScaleWidth"))
-        return ScaleWidth();
-    if (eq(n, "ScaleHeight"))
-        return ScaleHeight();
+    if (auto v = PictureBoxProperties.read(*this, n))
+        return *v;
     return Control::property(n);
 }
 
 void PictureBox::setProperty(const QString& n, const rt::Variant& v)
 {
-    if (eq(n, "BorderStyle"))
-        return setBorderStyle(v.toLong());
-    if (eq(n, "Align"))
-        return setAlign(v.toLong());
-    if (eq(n, "Picture"))
-        return setPicture(v.text());
-    Control::setProperty(n, v);
+    if (!PictureBoxProperties.write(*this, n, v))
+        Control::setProperty(n, v);
 }
 
 // ===========================================================================
@@ -1441,18 +1394,22 @@ void TabControl::refreshChildren()
             c->updateShown();
 }
 
+namespace {
+const PropertyTable<TabControl> TabControlProperties = {
+    {"Tab", &TabControl::Tab, &TabControl::setTab},
+    {"Tabs", &TabControl::Tabs, &TabControl::setTabs},
+    {"TabHeight", &TabControl::TabHeight, [](TabControl& c, const rt::Variant& v) { c.setTabHeight(int(v.toDouble() + 0.5)); }},
+    {"TabsPerRow", &TabControl::TabsPerRow, &TabControl::setTabsPerRow},
+    // The caption of the current tab.
+    {"Caption", [](const TabControl& c) { return rt::Variant(c.TabCaption(c.Tab())); },
+     [](TabControl& c, const rt::Variant& v) { c.setTabCaption(c.Tab(), v.text()); }},
+};
+} // namespace
+
 rt::Variant TabControl::property(const QString& n) const
 {
-    if (eq(n, "Tab"))
-        return Tab();
-    if (eq(n, "Tabs"))
-        return Tabs();
-    if (eq(n, "TabHeight"))
-        return TabHeight();
-    if (eq(n, "TabsPerRow"))
-        return TabsPerRow();
-    if (eq(n, "Caption"))
-        return TabCaption(tab_);
+    if (auto v = TabControlProperties.read(*this, n))
+        return *v;
     QString name, rest;
     int index;
     if (indexedName(n, name, index, rest) && rest.isEmpty()) {
@@ -1468,16 +1425,8 @@ rt::Variant TabControl::property(const QString& n) const
 
 void TabControl::setProperty(const QString& n, const rt::Variant& v)
 {
-    if (eq(n, "Tab"))
-        return setTab(v.toLong());
-    if (eq(n, "Tabs"))
-        return setTabs(v.toLong());
-    if (eq(n, "TabHeight"))
-        return setTabHeight(int(v.toDouble() + 0.5));
-    if (eq(n, "TabsPerRow"))
-        return setTabsPerRow(v.toLong());
-    if (eq(n, "Caption"))
-        return setTabCaption(tab_, v.text());
+    if (TabControlProperties.write(*this, n, v))
+        return;
     QString name, rest;
     int index;
     if (indexedName(n, name, index, rest) && rest.isEmpty()) {
@@ -1638,31 +1587,45 @@ bool StatusBar::filterEvent(QObject* watched, QEvent* e)
     return Control::filterEvent(watched, e);
 }
 
+namespace {
+
+const PropertyTable<StatusBar> StatusBarProperties = {
+    {"Panels", [](const StatusBar& c) { return rt::Variant(c.Panels().Count()); }},
+    {"Align", &StatusBar::Align, &StatusBar::setAlign},
+    {"SimpleText", &StatusBar::SimpleText, &StatusBar::setSimpleText},
+};
+
+// Of a panel, written "Panels(2).Text" (or "Panel(2).Text").
+const PropertyTable<Panel> PanelProperties = {
+    {"Text", &Panel::Text, &Panel::setText},
+    {"Visible", &Panel::Visible, &Panel::setVisible},
+    {"Width", &Panel::Width, &Panel::setWidth},
+    {"MinWidth", &Panel::MinWidth, &Panel::setMinWidth},
+    {"Alignment", &Panel::Alignment, &Panel::setAlignment},
+    {"Key", &Panel::Key, &Panel::setKey},
+};
+
+// The panel that "Panels(2).Text" names, and the property after its index;
+// nullptr when the name names no panel.
+Panel* namedPanel(const StatusBar& bar, const QString& n, QString& property)
+{
+    QString name;
+    int index;
+    if (!indexedName(n, name, index, property) || !(eq(name, "Panels") || eq(name, "Panel")))
+        return nullptr;
+    return &bar.Panels()(index);
+}
+
+} // namespace
+
 rt::Variant StatusBar::property(const QString& n) const
 {
-    if (eq(n, "Panels"))
-        return Panels().Count();
-    if (eq(n, "Align"))
-        return Align();
-    if (eq(n, "SimpleText"))
-        return SimpleText();
-    QString name, rest;
-    int index;
-    if (indexedName(n, name, index, rest) && (eq(name, "Panels") || eq(name, "Panel"))) {
-        Panel& p = Panels()(index);
-        if (eq(rest, "Text"))
-            return p.Text();
-        if (eq(rest, "Visible"))
-            return p.Visible();
-        if (eq(rest, "Width"))
-            return p.Width();
-        if (eq(rest, "MinWidth"))
-            return p.MinWidth();
-        if (eq(rest, "Alignment"))
-            return p.Alignment();
-        if (eq(rest, "Key"))
-            return p.Key();
-    }
+    if (auto v = StatusBarProperties.read(*this, n))
+        return *v;
+    QString rest;
+    if (Panel* p = namedPanel(*this, n, rest))
+        if (auto v = PanelProperties.read(*p, rest))
+            return *v;
     return Control::property(n);
 }
 
@@ -1682,27 +1645,12 @@ void StatusBar::setProperty(const QString& n, const rt::Variant& v)
         relayout();
         return;
     }
-    if (eq(n, "Align"))
-        return setAlign(v.toLong());
-    if (eq(n, "SimpleText"))
-        return setSimpleText(v.text());
-    QString name, rest;
-    int index;
-    if (indexedName(n, name, index, rest) && (eq(name, "Panels") || eq(name, "Panel"))) {
-        Panel& p = Panels()(index);
-        if (eq(rest, "Text"))
-            return p.setText(v.text());
-        if (eq(rest, "Visible"))
-            return p.setVisible(v.toBool());
-        if (eq(rest, "Width"))
-            return p.setWidth(v.toLong());
-        if (eq(rest, "MinWidth"))
-            return p.setMinWidth(v.toLong());
-        if (eq(rest, "Alignment"))
-            return p.setAlignment(v.toLong());
-        if (eq(rest, "Key"))
-            return p.setKey(v.text());
-    }
+    if (StatusBarProperties.write(*this, n, v))
+        return;
+    QString rest;
+    if (Panel* p = namedPanel(*this, n, rest))
+        if (PanelProperties.write(*p, rest, v))
+            return;
     Control::setProperty(n, v);
 }
 
@@ -1807,12 +1755,17 @@ void Menu::setTop(int) { rt::Raise(438, QStringLiteral("Propriété ou méthode 
 void Menu::setWidth(int) { rt::Raise(438, QStringLiteral("Propriété ou méthode non gérée par cet objet")); }
 void Menu::setHeight(int) { rt::Raise(438, QStringLiteral("Propriété ou méthode non gérée par cet objet")); }
 
+namespace {
+const PropertyTable<Menu> MenuProperties = {
+    {"Caption", &Menu::Caption, &Menu::setCaption},
+    {"Checked", &Menu::Checked, &Menu::setChecked},
+};
+} // namespace
+
 rt::Variant Menu::property(const QString& n) const
 {
-    if (eq(n, "Caption"))
-        return Caption();
-    if (eq(n, "Checked"))
-        return Checked();
+    if (auto v = MenuProperties.read(*this, n))
+        return *v;
     if (eq(n, "Name") || eq(n, "Index") || eq(n, "Visible") || eq(n, "Enabled") || eq(n, "Tag"))
         return Control::property(n);
     rt::Raise(438, QStringLiteral("Propriété ou méthode non gérée par cet objet"));
@@ -1820,10 +1773,8 @@ rt::Variant Menu::property(const QString& n) const
 
 void Menu::setProperty(const QString& n, const rt::Variant& v)
 {
-    if (eq(n, "Caption"))
-        return setCaption(v.text());
-    if (eq(n, "Checked"))
-        return setChecked(v.toBool());
+    if (MenuProperties.write(*this, n, v))
+        return;
     if (eq(n, "Visible") || eq(n, "Enabled") || eq(n, "Tag"))
         return Control::setProperty(n, v);
     rt::Raise(438, QStringLiteral("Propriété ou méthode non gérée par cet objet"));

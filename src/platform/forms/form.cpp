@@ -4,6 +4,7 @@
 #include "platform/forms/errors.h"
 #include "platform/forms/internal.h"
 #include "platform/forms/mdiform.h"
+#include "platform/forms/properties.h"
 #include "platform/forms/screen.h"
 #include "platform/forms/testing.h"
 #include "platform/runtime/errors.h"
@@ -1177,74 +1178,41 @@ void Form::setBackColor(int32_t ole)
     w->setAutoFillBackground(true);
 }
 
+namespace {
+const PropertyTable<Form> FormProperties = {
+    {"Name", &Form::Name},
+    {"Caption", &Form::Caption, &Form::setCaption},
+    {"Left", &Form::Left, [](Form& f, const rt::Variant& v) { f.setLeft(roundTwips(v)); }},
+    {"Top", &Form::Top, [](Form& f, const rt::Variant& v) { f.setTop(roundTwips(v)); }},
+    {"Width", &Form::Width, [](Form& f, const rt::Variant& v) { f.setWidth(roundTwips(v)); }},
+    {"Height", &Form::Height, [](Form& f, const rt::Variant& v) { f.setHeight(roundTwips(v)); }},
+    {"ScaleWidth", &Form::ScaleWidth},
+    {"ScaleHeight", &Form::ScaleHeight},
+    {"WindowState", &Form::WindowState, &Form::setWindowState},
+    {"Visible", &Form::Visible, &Form::setVisible},
+    {"Enabled", &Form::Enabled, &Form::setEnabled},
+    {"Tag", &Form::Tag, &Form::setTag},
+    {"KeyPreview", &Form::KeyPreview, &Form::setKeyPreview},
+    {"BorderStyle", &Form::BorderStyle},
+    {"ControlBox", &Form::ControlBox},
+    {"MinButton", &Form::MinButton},
+    {"MaxButton", &Form::MaxButton},
+    {"BackColor", &Form::BackColor, [](Form& f, const rt::Variant& v) { f.setBackColor(int32_t(v.toDouble())); }},
+    {"MDIChild", &Form::isMDIChild},
+};
+} // namespace
+
 rt::Variant Form::property(const QString& n) const
 {
-    if (eq(n, "Name"))
-        return Name();
-    if (eq(n, "Caption"))
-        return Caption();
-    if (eq(n, "Left"))
-        return Left();
-    if (eq(n, "Top"))
-        return Top();
-    if (eq(n, "Width"))
-        return Width();
-    if (eq(n, "Height"))
-        return Height();
-    if (eq(n, "ScaleWidth"))
-        return ScaleWidth();
-    if (eq(n, "ScaleHeight"))
-        return ScaleHeight();
-    if (eq(n, "WindowState"))
-        return WindowState();
-    if (eq(n, "Visible"))
-        return Visible();
-    if (eq(n, "Enabled"))
-        return Enabled();
-    if (eq(n, "Tag"))
-        return Tag();
-    if (eq(n, "KeyPreview"))
-        return KeyPreview();
-    if (eq(n, "BorderStyle"))
-        return BorderStyle();
-    if (eq(n, "ControlBox"))
-        return ControlBox();
-    if (eq(n, "MinButton"))
-        return MinButton();
-    if (eq(n, "MaxButton"))
-        return MaxButton();
-    if (eq(n, "BackColor"))
-        return int(BackColor());
-    if (eq(n, "MDIChild"))
-        return isMDIChild();
+    if (auto v = FormProperties.read(*this, n))
+        return *v;
     raise438();
 }
 
 void Form::setProperty(const QString& n, const rt::Variant& v)
 {
-    if (eq(n, "Caption"))
-        return setCaption(v.text());
-    if (eq(n, "Left"))
-        return setLeft(roundTwips(v));
-    if (eq(n, "Top"))
-        return setTop(roundTwips(v));
-    if (eq(n, "Width"))
-        return setWidth(roundTwips(v));
-    if (eq(n, "Height"))
-        return setHeight(roundTwips(v));
-    if (eq(n, "WindowState"))
-        return setWindowState(v.toLong());
-    if (eq(n, "Visible"))
-        return setVisible(v.toBool());
-    if (eq(n, "Enabled"))
-        return setEnabled(v.toBool());
-    if (eq(n, "Tag"))
-        return setTag(v.text());
-    if (eq(n, "KeyPreview"))
-        return setKeyPreview(v.toBool());
-    if (eq(n, "BackColor"))
-        return setBackColor(int32_t(v.toDouble()));
-    raise438();
+    if (!FormProperties.write(*this, n, v))
+        raise438();
 }
 
 // Activation, size ---------------------------------------------------------------

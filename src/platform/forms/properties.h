@@ -1,0 +1,143 @@
+#pragma once
+// Properties by name: one table per class of the properties it reads and
+// writes by name (letter case ignored), each with its getter and its
+// setter. A class's property() and setProperty() look in its table first and
+// pass the names it does not hold on (to the base class, which raises 438 at
+// the end).
+//
+//   const forms::PropertyTable<PictureBox> PictureBoxProperties = {
+//       {"BorderStyle", &PictureBox::BorderStyle, &PictureBox::setBorderStyle}, // read and write
+//       {"ScaleWidth", &PictureBox::ScaleWidth},                                // read only
+//       {"Picture", nullptr, &PictureBox::setPicture},                          // write only
+//       {"Height", &Control::Height,                                            // a setter of
+//        [](PictureBox& p, const rt::Variant& v) { p.setHeight(int(v.toDouble() + 0.5)); }}, // its own
+//   };
+//
+//   rt::Variant PictureBox::property(const QString& n) const
+//   {
+//       if (auto v = PictureBoxProperties.read(*this, n))
+//           return *v;
+//       return Control::property(n);
+//   }
+//
+// A setter given as a member function receives the value converted to its
+// parameter's type: a text (Null and Empty give ""), a Boolean, a Long (int)
+// or a Double, with the platform's conversions and their errors.
+#include "platform/runtime/variant.h"
+
+#include <QLatin1String>
+#include <QString>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <type_traits>
+#include <vector>
+
+namespace forms {
+
+namespace detail {
+
+template <class T>
+inline constexpr bool unsupportedPropertyType = false;
+
+// A value by name in the type of a setter's parameter.
+template <class T>
+T propertyValue(const rt::Variant& v)
+{
+    if constexpr (std::is_same_v<T, QString>)
+        return v.text();
+    else if constexpr (std::is_same_v<T, bool>)
+        return v.toBool();
+    else if constexpr (std::is_same_v<T, double>)
+        return v.toDouble();
+    else if constexpr (std::is_same_v<T, int>)
+        return v.toLong();
+    else
+        static_assert(unsupportedPropertyType<T>, "a setter of this type needs a function of its own");
+}
+
+} // namespace detail
+
+template <class C>
+struct Property {
+    using Getter = std::function<rt::Variant(const C&)>;
+    using Setter = std::function<void(C&, const rt::Variant&)>;
+
+    // Any getter and setter (either may be empty).
+    Property(const char* name, Getter get, Setter set = {}) : name(name), get(std::move(get)), set(std::move(set)) {}
+
+    // Member functions of C or of a base class.
+    template <class R, class B>
+    Property(const char* name, R (B::*get)() const) : Property(name, getter(get))
+    {
+    }
+    template <class R, class B, class A, class B2>
+    Property(const char* name, R (B::*get)() const, void (B2::*set)(A)) : Property(name, getter(get), setter(set))
+    {
+    }
+    template <class R, class B>
+    Property(const char* name, R (B::*get)() const, Setter set) : Property(name, getter(get), std::move(set))
+    {
+    }
+    template <class A, class B>
+    Property(const char* name, std::nullptr_t, void (B::*set)(A)) : Property(name, Getter(), setter(set))
+    {
+    }
+
+    QLatin1String name;
+    Getter get;
+    Setter set;
+
+private:
+    template <class R, class B>
+    static Getter getter(R (B::*get)() const)
+    {
+        static_assert(std::is_base_of_v<B, C>, "a getter of another class");
+        return [get](const C& c) { return rt::Variant((c.*get)()); };
+    }
+    template <class A, class B>
+    static Setter setter(void (B::*set)(A))
+    {
+        static_assert(std::is_base_of_v<B, C>, "a setter of another class");
+        return [set](C& c, const rt::Variant& v) { (c.*set)(detail::propertyValue<std::remove_cvref_t<A>>(v)); };
+    }
+};
+
+template <class C>
+class PropertyTable {
+public:
+    PropertyTable(std::initializer_list<Property<C>> properties) : properties_(properties) {}
+
+    // The value of the property `name`; nothing when the table cannot read
+    // it.
+    std::optional<rt::Variant> read(const C& object, const QString& name) const
+    {
+        const Property<C>* p = find(name);
+        if (!p || !p->get)
+            return std::nullopt;
+        return p->get(object);
+    }
+
+    // Sets the property `name`; false when the table cannot write it.
+    bool write(C& object, const QString& name, const rt::Variant& value) const
+    {
+        const Property<C>* p = find(name);
+        if (!p || !p->set)
+            return false;
+        p->set(object, value);
+        return true;
+    }
+
+private:
+    const Property<C>* find(const QString& name) const
+    {
+        for (const Property<C>& p : properties_)
+            if (name.compare(p.name, Qt::CaseInsensitive) == 0)
+                return &p;
+        return nullptr;
+    }
+
+    std::vector<Property<C>> properties_;
+};
+
+} // namespace forms
