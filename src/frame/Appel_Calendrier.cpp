@@ -5,6 +5,7 @@
 #include "frame/F_CALENDAR2.h"
 
 #include "platform/forms/forms.h"
+#include "platform/forms/properties.h"
 #include "platform/runtime/convert.h"
 #include "platform/runtime/errors.h"
 
@@ -77,8 +78,6 @@ void Placer_Pres_De(forms::Form& Selecteur, const forms::Control& Cible, const f
         X = X - Selecteur.Width() - Cible.Width();
     Selecteur.setLeft(X);
 }
-
-bool eq(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 } // namespace
 
@@ -156,24 +155,26 @@ void Controle_Calendrier::setValue(const rt::Variant& v)
     cal_->setCurrentPage(d.year(), d.month());
 }
 
+namespace {
+const forms::PropertyTable<Controle_Calendrier> Proprietes_Calendrier = {
+    {"Value", &Controle_Calendrier::Value, &Controle_Calendrier::setValue},
+    {"Day", [](const Controle_Calendrier& c) { return rt::Variant(c.calendarWidget()->selectedDate().day()); }},
+    {"Month", [](const Controle_Calendrier& c) { return rt::Variant(c.calendarWidget()->selectedDate().month()); }},
+    {"Year", [](const Controle_Calendrier& c) { return rt::Variant(c.calendarWidget()->selectedDate().year()); }},
+};
+} // namespace
+
 rt::Variant Controle_Calendrier::property(const QString& name) const
 {
-    if (eq(name, "Value"))
-        return Value();
-    if (eq(name, "Day"))
-        return cal_->selectedDate().day();
-    if (eq(name, "Month"))
-        return cal_->selectedDate().month();
-    if (eq(name, "Year"))
-        return cal_->selectedDate().year();
+    if (auto v = Proprietes_Calendrier.read(*this, name))
+        return *v;
     return Control::property(name);
 }
 
 void Controle_Calendrier::setProperty(const QString& name, const rt::Variant& value)
 {
-    if (eq(name, "Value"))
-        return setValue(value);
-    Control::setProperty(name, value);
+    if (!Proprietes_Calendrier.write(*this, name, value))
+        Control::setProperty(name, value);
 }
 
 } // namespace calendrier

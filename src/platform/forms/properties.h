@@ -22,7 +22,8 @@
 //
 // A setter given as a member function receives the value converted to its
 // parameter's type: a text (Null and Empty give ""), a Boolean, a Long (int)
-// or a Double, with the platform's conversions and their errors.
+// or a Double, with the platform's conversions and their errors; or the
+// Variant itself.
 #include "platform/runtime/variant.h"
 
 #include <QLatin1String>
@@ -44,7 +45,9 @@ inline constexpr bool unsupportedPropertyType = false;
 template <class T>
 T propertyValue(const rt::Variant& v)
 {
-    if constexpr (std::is_same_v<T, QString>)
+    if constexpr (std::is_same_v<T, rt::Variant>)
+        return v;
+    else if constexpr (std::is_same_v<T, QString>)
         return v.text();
     else if constexpr (std::is_same_v<T, bool>)
         return v.toBool();

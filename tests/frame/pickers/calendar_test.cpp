@@ -356,4 +356,52 @@ TEST_F(DatePickers, TargetInTheActiveChildOfTheMainWindow)
     EXPECT_EQ(child.CTX_DATE->Text(), dmy(Today));
 }
 
+TEST_F(DatePickers, CalendarControlsByName)
+{
+    Calendar::registerKind();
+    MonthView::registerKind();
+    FESSAI& f = instance<FESSAI>();
+    f.Show();
+    for (const char* kind : {"Calendar", "MonthView"}) {
+        SCOPED_TRACE(kind);
+        Control* c = f.addControl(QString::fromLatin1(kind), QStringLiteral("CAL_%1").arg(QLatin1String(kind)));
+        c->setProperty(QStringLiteral("value"), QStringLiteral("31/01/2024 10:30"));
+        EXPECT_EQ(c->property(QStringLiteral("Value")), rt::Variant::fromDate(QDate(2024, 1, 31)));
+        EXPECT_EQ(c->defaultValue(), rt::Variant::fromDate(QDate(2024, 1, 31)));
+        EXPECT_EQ(c->property(QStringLiteral("Day")), rt::Variant(31));
+        EXPECT_EQ(c->property(QStringLiteral("Month")), rt::Variant(1));
+        EXPECT_EQ(c->property(QStringLiteral("Year")), rt::Variant(2024));
+        c->setDefaultValue(rt::Variant::fromDate(Today));
+        EXPECT_EQ(c->property(QStringLiteral("Value")), rt::Variant::fromDate(Today));
+        for (const rt::Variant& bad : {rt::Variant(QStringLiteral("demain")), rt::Variant(12), rt::Variant::Null()}) {
+            try {
+                c->setProperty(QStringLiteral("Value"), bad);
+                ADD_FAILURE() << bad.text().toStdString();
+            } catch (const rt::RuntimeError& e) {
+                EXPECT_EQ(e.Number(), 380);
+            }
+        }
+        EXPECT_EQ(c->property(QStringLiteral("Value")), rt::Variant::fromDate(Today));
+        EXPECT_TRUE(c->property(QStringLiteral("TabStop")).toBool());
+    }
+
+    // The calendar sets the day, the month and the year on their own; the
+    // day stays within the new month.
+    Control* cal = f.control(QStringLiteral("CAL_Calendar"));
+    cal->setProperty(QStringLiteral("Value"), rt::Variant::fromDate(QDate(2024, 1, 31)));
+    cal->setProperty(QStringLiteral("Month"), 2);
+    EXPECT_EQ(cal->defaultValue(), rt::Variant::fromDate(QDate(2024, 2, 29)));
+    cal->setProperty(QStringLiteral("Year"), 2025);
+    EXPECT_EQ(cal->defaultValue(), rt::Variant::fromDate(QDate(2025, 2, 28)));
+    cal->setProperty(QStringLiteral("Day"), 14);
+    EXPECT_EQ(cal->defaultValue(), rt::Variant::fromDate(QDate(2025, 2, 14)));
+    // The month view does not.
+    try {
+        f.control(QStringLiteral("CAL_MonthView"))->setProperty(QStringLiteral("Day"), 14);
+        ADD_FAILURE() << "Day set on the month view";
+    } catch (const rt::RuntimeError& e) {
+        EXPECT_EQ(e.Number(), 438);
+    }
+}
+
 } // namespace
