@@ -1410,6 +1410,7 @@ Translation Parser::createStatement()
                         });
                         pkCols.clear();
                     }
+                    break; // the key column is found: stop looking
                 }
             }
         }

@@ -290,3 +290,18 @@ TEST_F(JetSqlTest, DdlTypesReadBackAsTheirFieldTypes)
     EXPECT_EQ(rs->Fields(QStringLiteral("C")).Value().toLong(), 2);
     EXPECT_TRUE(rs->Fields(QStringLiteral("M")).Value().toString().startsWith(QStringLiteral("0123x")));
 }
+
+TEST_F(JetSqlTest, CounterKeyDeclaredByATableConstraintBeforeOtherColumns)
+{
+    db->Execute(QStringLiteral("CREATE TABLE TCPT (ID COUNTER, NOM TEXT(30), CONSTRAINT PK PRIMARY KEY (ID))"));
+    auto rs = db->OpenRecordset(QStringLiteral("TCPT"), dbOpenTable);
+    for (const char* nom : {"un", "deux"}) {
+        rs->AddNew();
+        rs->Fields(QStringLiteral("NOM")).setValue(QString::fromLatin1(nom));
+        rs->Update();
+    }
+    rs->setIndex(QStringLiteral("PrimaryKey"));
+    rs->Seek(QStringLiteral("="), 2);
+    ASSERT_FALSE(rs->NoMatch());
+    EXPECT_EQ(rs->Fields(QStringLiteral("NOM")).Value().toString(), QStringLiteral("deux"));
+}
