@@ -38,6 +38,14 @@ std::map<std::type_index, std::unique_ptr<Form>>& instances()
 }
 Form* g_active = nullptr;
 int g_showing = 0;
+
+// While it lives, the program itself shows or brings a form to the front.
+struct ShowingFromCode {
+    ShowingFromCode() { ++g_showing; }
+    ~ShowingFromCode() { --g_showing; }
+    ShowingFromCode(const ShowingFromCode&) = delete;
+    ShowingFromCode& operator=(const ShowingFromCode&) = delete;
+};
 // Focus events that reached a form, counted so that Form::focusControl can
 // tell whether Qt delivered any.
 unsigned g_focusEvents = 0;
@@ -119,11 +127,7 @@ protected:
             return;
         }
         e->ignore();
-        Form* f = form_;
-        detail::dispatch(f->Name() + QStringLiteral("_QueryUnload"), [f] {
-            if (f->queryUnload(vbFormControlMenu))
-                f->finishUnload();
-        });
+        form_->closeBoxClicked();
     }
     void keyPressEvent(QKeyEvent* e) override
     {
@@ -159,11 +163,7 @@ public:
             if (form_->unloading_)
                 return false;
             e->ignore();
-            Form* f = form_;
-            detail::dispatch(f->Name() + QStringLiteral("_QueryUnload"), [f] {
-                if (f->queryUnload(vbFormControlMenu))
-                    f->finishUnload();
-            });
+            form_->closeBoxClicked();
             return true;
         }
         case QEvent::Resize:
@@ -380,6 +380,18 @@ void Form::doLoad()
     }
 }
 
+Qt::WindowFlags Form::titleButtons() const
+{
+    if (!controlBox_)
+        return {};
+    Qt::WindowFlags f = Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (minButton_)
+        f |= Qt::WindowMinimizeButtonHint;
+    if (maxButton_)
+        f |= Qt::WindowMaximizeButtonHint;
+    return f;
+}
+
 void Form::applyFormSettings()
 {
     // Design values of the form's own properties.
@@ -428,15 +440,7 @@ void Form::applyFormSettings()
     // Window flags.
     QWidget* outer = st_->outer;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(outer)) {
-        Qt::WindowFlags f = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-        if (controlBox_) {
-            f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-            if (minButton_)
-                f |= Qt::WindowMinimizeButtonHint;
-            if (maxButton_)
-                f |= Qt::WindowMaximizeButtonHint;
-        }
-        sub->setWindowFlags(f);
+        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | titleButtons());
     } else if (!isMDIForm()) {
         Qt::WindowFlags f = Qt::Window;
         if (borderStyle_ == vbFixedDialog)
@@ -446,14 +450,7 @@ void Form::applyFormSettings()
         if (borderStyle_ == vbBSNone) {
             f |= Qt::FramelessWindowHint;
         } else {
-            f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-            if (controlBox_) {
-                f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-                if (minButton_)
-                    f |= Qt::WindowMinimizeButtonHint;
-                if (maxButton_)
-                    f |= Qt::WindowMaximizeButtonHint;
-            }
+            f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | titleButtons();
         }
         outer->setWindowFlags(f);
     }
@@ -709,14 +706,15 @@ void Form::Show(int modal, Form* owner)
         runModal(owner);
         return;
     }
-    ++g_showing;
-    try {
+    showAndFocus();
+}
+
+void Form::showAndFocus()
+{
+    {
+        const ShowingFromCode showing;
         showWindow();
-    } catch (...) {
-        --g_showing;
-        throw;
     }
-    --g_showing;
     detail::setActiveForm(this);
     giveFirstFocus();
 }
@@ -760,16 +758,7 @@ void Form::runModal(Form* owner)
         }
     } restore {this, outerLoop};
 
-    ++g_showing;
-    try {
-        showWindow();
-    } catch (...) {
-        --g_showing;
-        throw;
-    }
-    --g_showing;
-    detail::setActiveForm(this);
-    giveFirstFocus();
+    showAndFocus();
 
     if (loaded_ && outer->isVisible()) {
         QPointer<QWidget> guard(outer);
@@ -863,6 +852,14 @@ bool Form::queryUnload(int mode)
     return cancel == 0 && loaded_;
 }
 
+void Form::closeBoxClicked()
+{
+    detail::dispatch(name_ + QStringLiteral("_QueryUnload"), [this] {
+        if (queryUnload(vbFormControlMenu))
+            finishUnload();
+    });
+}
+
 bool Form::Unload()
 {
     if (!loaded_ || unloading_)
@@ -922,9 +919,10 @@ void Form::ZOrder(int position)
         if (auto* sub = qobject_cast<QMdiSubWindow*>(outer)) {
             sub->raise();
             if (sub->isVisible() && sub->mdiArea()) {
-                ++g_showing;
-                sub->mdiArea()->setActiveSubWindow(sub);
-                --g_showing;
+                {
+                    const ShowingFromCode showing;
+                    sub->mdiArea()->setActiveSubWindow(sub);
+                }
                 detail::setActiveForm(this);
             }
         } else {

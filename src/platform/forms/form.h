@@ -379,7 +379,14 @@ private:
     void rebuildTabOrder();
     bool queryUnload(int mode);
     void finishUnload();
+    // The user closed the window: QueryUnload, Unload, as a user event.
+    void closeBoxClicked();
     void runModal(Form* owner);
+    // Shows the window as the program's act, makes the form the active one
+    // and gives the focus to its first control.
+    void showAndFocus();
+    // The title-bar buttons the control box and its settings allow.
+    Qt::WindowFlags titleButtons() const;
     void activated();
     void deactivated();
     void resized();
