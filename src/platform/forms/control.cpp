@@ -50,6 +50,13 @@ int32_t oleFromColor(const QColor& c)
     return int32_t(uint32_t(c.red()) | (uint32_t(c.green()) << 8) | (uint32_t(c.blue()) << 16));
 }
 
+void setWidgetColor(QWidget* w, QPalette::ColorRole role, int32_t ole)
+{
+    QPalette p = w->palette();
+    p.setColor(role, colorFromOle(ole));
+    w->setPalette(p);
+}
+
 // ---------------------------------------------------------------------------
 // Event filter
 // ---------------------------------------------------------------------------
@@ -486,9 +493,7 @@ void Control::setBackColor(int32_t ole)
 {
     if (!widget_)
         return;
-    QPalette p = widget_->palette();
-    p.setColor(widget_->backgroundRole(), colorFromOle(ole));
-    widget_->setPalette(p);
+    setWidgetColor(widget_, widget_->backgroundRole(), ole);
     widget_->setAutoFillBackground(true);
 }
 
@@ -501,9 +506,7 @@ void Control::setForeColor(int32_t ole)
 {
     if (!widget_)
         return;
-    QPalette p = widget_->palette();
-    p.setColor(widget_->foregroundRole(), colorFromOle(ole));
-    widget_->setPalette(p);
+    setWidgetColor(widget_, widget_->foregroundRole(), ole);
 }
 
 // Tab order and focus ---------------------------------------------------------

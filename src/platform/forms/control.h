@@ -81,6 +81,8 @@ inline int pixelsToTwips(int pixels) { return pixels * TwipsPerPixel; }
 // The platform's colour values (&HBBGGRR) and Qt colours.
 QColor colorFromOle(int32_t ole);
 int32_t oleFromColor(const QColor& c);
+// Sets one colour of a widget's palette from a platform colour value.
+void setWidgetColor(QWidget* w, QPalette::ColorRole role, int32_t ole);
 
 // The font that shows a font of the designs ("MS Sans Serif", "Arial"...)
 // at the given size: the font itself when installed, else a DejaVu face

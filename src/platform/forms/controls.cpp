@@ -342,9 +342,7 @@ void TextBox::setBackColor(int32_t ole)
     backColor_ = ole;
     if (!widget_)
         return;
-    QPalette p = widget_->palette();
-    p.setColor(QPalette::Base, colorFromOle(ole));
-    widget_->setPalette(p);
+    setWidgetColor(widget_, QPalette::Base, ole);
 }
 
 void TextBox::setForeColor(int32_t ole)
@@ -352,9 +350,7 @@ void TextBox::setForeColor(int32_t ole)
     foreColor_ = ole;
     if (!widget_)
         return;
-    QPalette p = widget_->palette();
-    p.setColor(QPalette::Text, colorFromOle(ole));
-    widget_->setPalette(p);
+    setWidgetColor(widget_, QPalette::Text, ole);
 }
 
 namespace {
@@ -460,11 +456,8 @@ void Label::applyLook()
 {
     label_->setFrameStyle(borderStyle_ == 1 ? (QFrame::Panel | QFrame::Sunken) : QFrame::NoFrame);
     label_->setAutoFillBackground(backStyle_ == 1 && backColor_ != -1);
-    if (backColor_ != -1) {
-        QPalette p = label_->palette();
-        p.setColor(QPalette::Window, colorFromOle(backColor_));
-        label_->setPalette(p);
-    }
+    if (backColor_ != -1)
+        setWidgetColor(label_, QPalette::Window, backColor_);
 }
 
 void Label::setBackColor(int32_t ole)
@@ -476,9 +469,7 @@ void Label::setBackColor(int32_t ole)
 void Label::setForeColor(int32_t ole)
 {
     foreColor_ = ole;
-    QPalette p = label_->palette();
-    p.setColor(QPalette::WindowText, colorFromOle(ole));
-    label_->setPalette(p);
+    setWidgetColor(label_, QPalette::WindowText, ole);
 }
 
 namespace {
@@ -557,9 +548,7 @@ void CommandButton::setPicture(const QString& path)
 
 void CommandButton::setBackColor(int32_t ole)
 {
-    QPalette p = button_->palette();
-    p.setColor(QPalette::Button, colorFromOle(ole));
-    button_->setPalette(p);
+    setWidgetColor(button_, QPalette::Button, ole);
 }
 
 namespace {
@@ -1088,9 +1077,7 @@ QWidget* Frame::clientWidget() const { return group_; }
 
 void Frame::setBackColor(int32_t ole)
 {
-    QPalette p = group_->palette();
-    p.setColor(QPalette::Window, colorFromOle(ole));
-    group_->setPalette(p);
+    setWidgetColor(group_, QPalette::Window, ole);
     group_->setAutoFillBackground(true);
 }
 
@@ -1146,9 +1133,7 @@ void PictureBox::applyLook()
 {
     frame_->setFrameStyle(borderStyle_ == 1 ? (QFrame::StyledPanel | QFrame::Sunken) : QFrame::NoFrame);
     if (backColor_ != -1) {
-        QPalette p = frame_->palette();
-        p.setColor(QPalette::Window, colorFromOle(backColor_));
-        frame_->setPalette(p);
+        setWidgetColor(frame_, QPalette::Window, backColor_);
         frame_->setAutoFillBackground(true);
     }
 }

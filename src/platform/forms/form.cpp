@@ -1170,9 +1170,7 @@ void Form::setBackColor(int32_t ole)
     ensureLoaded();
     backColor_ = ole;
     QWidget* w = st_->window;
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, colorFromOle(ole));
-    w->setPalette(p);
+    setWidgetColor(w, QPalette::Window, ole);
     w->setAutoFillBackground(true);
 }
 
