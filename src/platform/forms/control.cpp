@@ -76,6 +76,16 @@ public:
 namespace detail {
 bool s_resendingKey = false;
 
+void raiseNotSupported()
+{
+    rt::Raise(438, QStringLiteral("Propriété ou méthode non gérée par cet objet"));
+}
+
+void raiseInvalidValue()
+{
+    rt::Raise(380, QStringLiteral("Valeur de propriété non valide"));
+}
+
 int vbKeyCode(const QKeyEvent* e)
 {
     const int k = e->key();
@@ -410,7 +420,7 @@ void Control::setTop(int twips)
 void Control::setWidth(int twips)
 {
     if (twips < 0)
-        rt::Raise(380, QStringLiteral("Valeur de propriété non valide"));
+        detail::raiseInvalidValue();
     left_ = Left(), top_ = Top(), height_ = Height();
     width_ = twips;
     applyGeometry();
@@ -419,7 +429,7 @@ void Control::setWidth(int twips)
 void Control::setHeight(int twips)
 {
     if (twips < 0)
-        rt::Raise(380, QStringLiteral("Valeur de propriété non valide"));
+        detail::raiseInvalidValue();
     left_ = Left(), top_ = Top(), width_ = Width();
     height_ = twips;
     applyGeometry();
@@ -452,7 +462,7 @@ void Control::setFontName(const QString& name)
 void Control::setFontSize(double points)
 {
     if (points <= 0 || points > 2048)
-        rt::Raise(380, QStringLiteral("Valeur de propriété non valide"));
+        detail::raiseInvalidValue();
     fontSize_ = points;
     applyFont();
 }
@@ -514,7 +524,7 @@ void Control::setForeColor(int32_t ole)
 void Control::setTabIndex(int i)
 {
     if (i < 0)
-        rt::Raise(380, QStringLiteral("Valeur de propriété non valide"));
+        detail::raiseInvalidValue();
     if (form_)
         form_->moveInTabOrder(this, i);
     else
@@ -562,11 +572,6 @@ void Control::SetFocus()
 // Properties by name ------------------------------------------------------------
 
 namespace {
-
-[[noreturn]] void raise438()
-{
-    rt::Raise(438, QStringLiteral("Propriété ou méthode non gérée par cet objet"));
-}
 
 // A position in twips, rounded half away from zero; a size, rounded up
 // from the half.
@@ -624,7 +629,7 @@ rt::Variant Control::property(const QString& n) const
     if (isBindable())
         if (auto v = DataProperties.read(*this, n))
             return *v;
-    raise438();
+    detail::raiseNotSupported();
 }
 
 void Control::setProperty(const QString& n, const rt::Variant& v)
@@ -632,17 +637,17 @@ void Control::setProperty(const QString& n, const rt::Variant& v)
     if (CommonProperties.write(*this, n, v) || (canFocus() && FocusProperties.write(*this, n, v))
         || (isBindable() && DataProperties.write(*this, n, v)))
         return;
-    raise438();
+    detail::raiseNotSupported();
 }
 
 rt::Variant Control::defaultValue() const
 {
-    raise438();
+    detail::raiseNotSupported();
 }
 
 void Control::setDefaultValue(const rt::Variant&)
 {
-    raise438();
+    detail::raiseNotSupported();
 }
 
 // Events from the widgets ---------------------------------------------------------

@@ -32,11 +32,6 @@ namespace {
 
 bool eq(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
-[[noreturn]] void invalidValue()
-{
-    rt::Raise(380, QStringLiteral("Valeur de propriété non valide"));
-}
-
 Qt::Alignment qtAlignment(int a)
 {
     switch (a) {
@@ -219,7 +214,7 @@ int TextBox::SelStart() const
 void TextBox::setSelStart(int pos)
 {
     if (pos < 0)
-        invalidValue();
+        detail::raiseInvalidValue();
     const int len = int(Text().size());
     pos = std::min(pos, len);
     if (line_) {
@@ -246,7 +241,7 @@ int TextBox::SelLength() const
 void TextBox::setSelLength(int n)
 {
     if (n < 0)
-        invalidValue();
+        detail::raiseInvalidValue();
     const int start = SelStart();
     const int len = int(Text().size());
     n = std::min(n, len - start);
@@ -287,7 +282,7 @@ void TextBox::setSelText(const QString& t)
 void TextBox::setMaxLength(int n)
 {
     if (n < 0)
-        invalidValue();
+        detail::raiseInvalidValue();
     maxLength_ = n;
     syncMaxLength();
 }
@@ -312,7 +307,7 @@ void TextBox::setMultiLine(bool on)
 void TextBox::setScrollBars(int s)
 {
     if (s < 0 || s > 3)
-        invalidValue();
+        detail::raiseInvalidValue();
     scrollBars_ = s;
     if (multi_) {
         multi_->setHorizontalScrollBarPolicy((s & 1) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
@@ -324,7 +319,7 @@ void TextBox::setScrollBars(int s)
 void TextBox::setAlignment(int a)
 {
     if (a < 0 || a > 2)
-        invalidValue();
+        detail::raiseInvalidValue();
     alignment_ = a;
     if (line_)
         line_->setAlignment(qtAlignment(a) | Qt::AlignVCenter);
@@ -415,7 +410,7 @@ void Label::setCaption(const QString& c)
 void Label::setAlignment(int a)
 {
     if (a < 0 || a > 2)
-        invalidValue();
+        detail::raiseInvalidValue();
     alignment_ = a;
     label_->setAlignment(qtAlignment(a) | Qt::AlignTop);
 }
@@ -423,7 +418,7 @@ void Label::setAlignment(int a)
 void Label::setBackStyle(int s)
 {
     if (s < 0 || s > 1)
-        invalidValue();
+        detail::raiseInvalidValue();
     backStyle_ = s;
     applyLook();
 }
@@ -431,7 +426,7 @@ void Label::setBackStyle(int s)
 void Label::setBorderStyle(int s)
 {
     if (s < 0 || s > 1)
-        invalidValue();
+        detail::raiseInvalidValue();
     borderStyle_ = s;
     applyLook();
 }
@@ -627,7 +622,7 @@ int CheckBox::Value() const
 void CheckBox::setValue(int v)
 {
     if (v < 0 || v > 2)
-        invalidValue();
+        detail::raiseInvalidValue();
     if (v == Value())
         return;
     settingFromCode_ = true;
@@ -649,7 +644,7 @@ void CheckBox::setDefaultValue(const rt::Variant& v)
 void CheckBox::setAlignment(int a)
 {
     if (a < 0 || a > 1)
-        invalidValue();
+        detail::raiseInvalidValue();
     alignment_ = a;
     box_->setLayoutDirection(a == vbRightJustify ? Qt::RightToLeft : Qt::LeftToRight);
 }
@@ -786,7 +781,7 @@ void ComboBox::connectEditor()
 void ComboBox::setStyle(int s)
 {
     if (s < 0 || s > 2)
-        invalidValue();
+        detail::raiseInvalidValue();
     style_ = s;
     const QString text = Text();
     settingFromCode_ = true;
@@ -919,7 +914,7 @@ int ComboBox::ListIndex() const
 void ComboBox::setListIndex(int index)
 {
     if (index < -1 || index >= combo_->count())
-        rt::Raise(380, QStringLiteral("Valeur de propriété non valide"));
+        detail::raiseInvalidValue();
     if (index == ListIndex() && (index >= 0 || Text().isEmpty()))
         return;
     settingFromCode_ = true;
@@ -1066,7 +1061,7 @@ void Frame::setCaption(const QString& c)
 void Frame::setBorderStyle(int s)
 {
     if (s < 0 || s > 1)
-        invalidValue();
+        detail::raiseInvalidValue();
     borderStyle_ = s;
     group_->setFlat(s == 0);
     group_->setStyleSheet(s == 0 ? QStringLiteral("QGroupBox { border: 0px; }") : QString());
@@ -1141,7 +1136,7 @@ void PictureBox::applyLook()
 void PictureBox::setBorderStyle(int s)
 {
     if (s < 0 || s > 1)
-        invalidValue();
+        detail::raiseInvalidValue();
     borderStyle_ = s;
     applyLook();
 }
@@ -1149,7 +1144,7 @@ void PictureBox::setBorderStyle(int s)
 void PictureBox::setAlign(int a)
 {
     if (a < 0 || a > 4)
-        invalidValue();
+        detail::raiseInvalidValue();
     align_ = a;
     alignChanged();
 }
@@ -1267,7 +1262,7 @@ int TabControl::Tabs() const { return bar_->count(); }
 void TabControl::setTabs(int n)
 {
     if (n < 1)
-        invalidValue();
+        detail::raiseInvalidValue();
     syncing_ = true;
     while (bar_->count() < n)
         bar_->addTab(QStringLiteral("Tab %1").arg(bar_->count()));
@@ -1283,28 +1278,28 @@ void TabControl::setTabs(int n)
 QString TabControl::TabCaption(int t) const
 {
     if (t < 0 || t >= Tabs())
-        invalidValue();
+        detail::raiseInvalidValue();
     return bar_->tabText(t);
 }
 
 void TabControl::setTabCaption(int t, const QString& c)
 {
     if (t < 0 || t >= Tabs())
-        invalidValue();
+        detail::raiseInvalidValue();
     bar_->setTabText(t, c);
 }
 
 bool TabControl::TabVisible(int t) const
 {
     if (t < 0 || t >= Tabs())
-        invalidValue();
+        detail::raiseInvalidValue();
     return bar_->isTabVisible(t);
 }
 
 void TabControl::setTabVisible(int t, bool on)
 {
     if (t < 0 || t >= Tabs())
-        invalidValue();
+        detail::raiseInvalidValue();
     syncing_ = true;
     bar_->setTabVisible(t, on);
     bar_->setCurrentIndex(tab_);
@@ -1314,14 +1309,14 @@ void TabControl::setTabVisible(int t, bool on)
 bool TabControl::TabEnabled(int t) const
 {
     if (t < 0 || t >= Tabs())
-        invalidValue();
+        detail::raiseInvalidValue();
     return bar_->isTabEnabled(t);
 }
 
 void TabControl::setTabEnabled(int t, bool on)
 {
     if (t < 0 || t >= Tabs())
-        invalidValue();
+        detail::raiseInvalidValue();
     syncing_ = true;
     bar_->setTabEnabled(t, on);
     bar_->setCurrentIndex(tab_);
@@ -1331,7 +1326,7 @@ void TabControl::setTabEnabled(int t, bool on)
 void TabControl::setTabHeight(int twips)
 {
     if (twips < 0)
-        invalidValue();
+        detail::raiseInvalidValue();
     tabHeight_ = twips;
     layoutParts();
 }
@@ -1339,7 +1334,7 @@ void TabControl::setTabHeight(int twips)
 void TabControl::setTab(int t)
 {
     if (t < 0 || t >= Tabs())
-        invalidValue();
+        detail::raiseInvalidValue();
     changeTo(t, false);
 }
 
@@ -1446,7 +1441,7 @@ void Panel::setVisible(bool on)
 void Panel::setWidth(int twips)
 {
     if (twips < 0)
-        invalidValue();
+        detail::raiseInvalidValue();
     width_ = std::max(twips, minWidth_);
     if (bar_)
         bar_->relayout();
@@ -1455,7 +1450,7 @@ void Panel::setWidth(int twips)
 void Panel::setMinWidth(int twips)
 {
     if (twips < 0)
-        invalidValue();
+        detail::raiseInvalidValue();
     minWidth_ = twips;
     if (width_ < minWidth_)
         width_ = minWidth_;
@@ -1466,7 +1461,7 @@ void Panel::setMinWidth(int twips)
 void Panel::setAlignment(int a)
 {
     if (a < 0 || a > 2)
-        invalidValue();
+        detail::raiseInvalidValue();
     alignment_ = a;
     if (label_)
         label_->setAlignment(qtAlignment(a) | Qt::AlignVCenter);
@@ -1523,7 +1518,7 @@ StatusBar::StatusBar() : Control(QStringLiteral("StatusBar"))
 void StatusBar::setAlign(int a)
 {
     if (a < 0 || a > 4)
-        invalidValue();
+        detail::raiseInvalidValue();
     align_ = a;
     alignChanged();
 }
@@ -1620,7 +1615,7 @@ void StatusBar::setProperty(const QString& n, const rt::Variant& v)
         // The number of panels (each 1440 twips wide, 1440 at least).
         const int count = v.toLong();
         if (count < 0)
-            invalidValue();
+            detail::raiseInvalidValue();
         while (Panels().Count() > count) {
             delete panels_.back()->label_;
             panels_.pop_back();
@@ -1731,14 +1726,14 @@ void Menu::trigger()
         action_->trigger();
 }
 
-int Menu::Left() const { rt::Raise(438, QStringLiteral("Propriété ou méthode non gérée par cet objet")); }
-int Menu::Top() const { rt::Raise(438, QStringLiteral("Propriété ou méthode non gérée par cet objet")); }
-int Menu::Width() const { rt::Raise(438, QStringLiteral("Propriété ou méthode non gérée par cet objet")); }
-int Menu::Height() const { rt::Raise(438, QStringLiteral("Propriété ou méthode non gérée par cet objet")); }
-void Menu::setLeft(int) { rt::Raise(438, QStringLiteral("Propriété ou méthode non gérée par cet objet")); }
-void Menu::setTop(int) { rt::Raise(438, QStringLiteral("Propriété ou méthode non gérée par cet objet")); }
-void Menu::setWidth(int) { rt::Raise(438, QStringLiteral("Propriété ou méthode non gérée par cet objet")); }
-void Menu::setHeight(int) { rt::Raise(438, QStringLiteral("Propriété ou méthode non gérée par cet objet")); }
+int Menu::Left() const { detail::raiseNotSupported(); }
+int Menu::Top() const { detail::raiseNotSupported(); }
+int Menu::Width() const { detail::raiseNotSupported(); }
+int Menu::Height() const { detail::raiseNotSupported(); }
+void Menu::setLeft(int) { detail::raiseNotSupported(); }
+void Menu::setTop(int) { detail::raiseNotSupported(); }
+void Menu::setWidth(int) { detail::raiseNotSupported(); }
+void Menu::setHeight(int) { detail::raiseNotSupported(); }
 
 namespace {
 const PropertyTable<Menu> MenuProperties = {
@@ -1753,7 +1748,7 @@ rt::Variant Menu::property(const QString& n) const
         return *v;
     if (eq(n, "Name") || eq(n, "Index") || eq(n, "Visible") || eq(n, "Enabled") || eq(n, "Tag"))
         return Control::property(n);
-    rt::Raise(438, QStringLiteral("Propriété ou méthode non gérée par cet objet"));
+    detail::raiseNotSupported();
 }
 
 void Menu::setProperty(const QString& n, const rt::Variant& v)
@@ -1762,7 +1757,7 @@ void Menu::setProperty(const QString& n, const rt::Variant& v)
         return;
     if (eq(n, "Visible") || eq(n, "Enabled") || eq(n, "Tag"))
         return Control::setProperty(n, v);
-    rt::Raise(438, QStringLiteral("Propriété ou méthode non gérée par cet objet"));
+    detail::raiseNotSupported();
 }
 
 // ===========================================================================

@@ -60,11 +60,6 @@ void raiseWindow(QWidget* w)
         w->raise();
 }
 
-[[noreturn]] void raise438()
-{
-    rt::Raise(438, QStringLiteral("Propriété ou méthode non gérée par cet objet"));
-}
-
 int roundTwips(const rt::Variant& v)
 {
     const double d = v.toDouble();
@@ -983,7 +978,7 @@ int Form::WindowState() const
 void Form::setWindowState(int state)
 {
     if (state < vbNormal || state > vbMaximized)
-        rt::Raise(380, QStringLiteral("Valeur de propriété non valide"));
+        detail::raiseInvalidValue();
     ensureLoaded();
     windowState_ = state;
     QWidget* outer = st_->outer;
@@ -1089,7 +1084,7 @@ void Form::setTop(int twips)
 void Form::setWidth(int twips)
 {
     if (twips < 0)
-        rt::Raise(380, QStringLiteral("Valeur de propriété non valide"));
+        detail::raiseInvalidValue();
     ensureLoaded();
     const QRect g = geometryTwips();
     setGeometryTwips(g.x(), g.y(), twips, g.height());
@@ -1098,7 +1093,7 @@ void Form::setWidth(int twips)
 void Form::setHeight(int twips)
 {
     if (twips < 0)
-        rt::Raise(380, QStringLiteral("Valeur de propriété non valide"));
+        detail::raiseInvalidValue();
     ensureLoaded();
     const QRect g = geometryTwips();
     setGeometryTwips(g.x(), g.y(), g.width(), twips);
@@ -1202,13 +1197,13 @@ rt::Variant Form::property(const QString& n) const
 {
     if (auto v = FormProperties.read(*this, n))
         return *v;
-    raise438();
+    detail::raiseNotSupported();
 }
 
 void Form::setProperty(const QString& n, const rt::Variant& v)
 {
     if (!FormProperties.write(*this, n, v))
-        raise438();
+        detail::raiseNotSupported();
 }
 
 // Activation, size ---------------------------------------------------------------

@@ -49,6 +49,11 @@ void closeAllForms();
 // Caption text without its accelerator marks ("&Fermer" -> "Fermer").
 QString withoutAccelerators(const QString& caption);
 
+// The errors of properties: 438, the object has no such property or method;
+// 380, the property refuses the value.
+[[noreturn]] void raiseNotSupported();
+[[noreturn]] void raiseInvalidValue();
+
 } // namespace forms::detail
 
 #include "platform/forms/form.h"

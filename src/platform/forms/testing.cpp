@@ -142,23 +142,21 @@ void processEvents()
 
 namespace detail {
 
-std::function<void(QMessageBox&)> takeMessageBoxHook()
+namespace {
+// The first steps waiting, taken off the queue; none when it is empty.
+template <class Steps>
+Steps takeFirst(std::deque<Steps>& queue)
 {
-    if (g_boxHooks.empty())
+    if (queue.empty())
         return {};
-    auto h = std::move(g_boxHooks.front());
-    g_boxHooks.pop_front();
-    return h;
+    Steps first = std::move(queue.front());
+    queue.pop_front();
+    return first;
 }
+} // namespace
 
-std::function<void(Form&)> takeModalHook()
-{
-    if (g_modalHooks.empty())
-        return {};
-    auto h = std::move(g_modalHooks.front());
-    g_modalHooks.pop_front();
-    return h;
-}
+std::function<void(QMessageBox&)> takeMessageBoxHook() { return takeFirst(g_boxHooks); }
+std::function<void(Form&)> takeModalHook() { return takeFirst(g_modalHooks); }
 
 bool scriptedRun() { return g_session != nullptr; }
 
