@@ -2,12 +2,12 @@
 // and the suite's folders.
 #include "frame/APPLI.h"
 #include "frame/CHEMINS.h"
+#include "suite_folder.h"
 
 #include "platform/runtime/errors.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -101,32 +101,12 @@ TEST(ConvNumerique, BlanksNumbersAndMismatch)
     }
 }
 
-// Sets the current directory and KESTRAMO_HOME for one test.
+// The current directory and KESTRAMO_HOME of a suite for one test.
 class SuiteFolders : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(tmp.isValid());
-        old = QDir::currentPath();
-        oldHome = qgetenv("KESTRAMO_HOME");
-        hadHome = qEnvironmentVariableIsSet("KESTRAMO_HOME");
-        qunsetenv("KESTRAMO_HOME");
-        QDir(tmp.path()).mkpath(QStringLiteral("TOLVARK"));
-        QDir::setCurrent(tmp.path() + QStringLiteral("/TOLVARK"));
-    }
-    void TearDown() override
-    {
-        QDir::setCurrent(old);
-        if (hadHome)
-            qputenv("KESTRAMO_HOME", oldHome);
-        else
-            qunsetenv("KESTRAMO_HOME");
-    }
-    QString suite() const { return QDir(tmp.path()).canonicalPath() + QLatin1Char('/'); }
-    QTemporaryDir tmp;
-    QString old;
-    QByteArray oldHome;
-    bool hadHome = false;
+    void SetUp() override { ASSERT_TRUE(folder.entered()); }
+    QString suite() const { return folder.root(); }
+    frametest::SuiteFolder folder;
 };
 
 TEST_F(SuiteFolders, FixedPathsGoToTheParentOfTheCurrentDirectory)

@@ -5,6 +5,7 @@
 #include "frame/DECLARE.h"
 #include "frame/M_ECRAN.h"
 #include "frame/M_PATCH_VEH.h"
+#include "suite_folder.h"
 
 #include "platform/forms/gtest_session.h"
 
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -41,16 +41,9 @@ class SuiteTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(tmp_.isValid());
-        oldDir_ = QDir::currentPath();
-        hadHome_ = qEnvironmentVariableIsSet("KESTRAMO_HOME");
-        oldHome_ = qgetenv("KESTRAMO_HOME");
-        qunsetenv("KESTRAMO_HOME");
-        root_ = QDir(tmp_.path()).canonicalPath() + QLatin1Char('/');
-        QDir(root_).mkpath(QStringLiteral("TOLVARK"));
-        QDir(root_).mkpath(QStringLiteral("DONNEES"));
-        QDir(root_).mkpath(QStringLiteral("STOCK"));
-        ASSERT_TRUE(QDir::setCurrent(root_ + QStringLiteral("TOLVARK")));
+        ASSERT_TRUE(folder_.entered());
+        QDir(root()).mkpath(QStringLiteral("DONNEES"));
+        QDir(root()).mkpath(QStringLiteral("STOCK"));
         resetSharedVariables();
         session_ = std::make_unique<forms::testing::GTestSession>();
     }
@@ -58,21 +51,16 @@ protected:
     {
         session_.reset();
         resetSharedVariables();
-        QDir::setCurrent(oldDir_);
-        if (hadHome_)
-            qputenv("KESTRAMO_HOME", oldHome_);
-        else
-            qunsetenv("KESTRAMO_HOME");
     }
 
     // The installation folder (parent of the current directory), with "/".
-    QString root() const { return root_; }
-    QString dataFolder() const { return root_ + QStringLiteral("DONNEES/"); }
-    QString stockFolder() const { return root_ + QStringLiteral("STOCK/"); }
+    QString root() const { return folder_.root(); }
+    QString dataFolder() const { return root() + QStringLiteral("DONNEES/"); }
+    QString stockFolder() const { return root() + QStringLiteral("STOCK/"); }
 
     void writeFile(const QString& name, const QByteArray& bytes)
     {
-        QFile f(root_ + name);
+        QFile f(root() + name);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(bytes);
     }
@@ -81,11 +69,7 @@ protected:
     const std::vector<forms::testing::MessageBoxRecord>& boxes() const { return session_->boxes(); }
 
 private:
-    QTemporaryDir tmp_;
-    QString oldDir_;
-    QString root_;
-    QByteArray oldHome_;
-    bool hadHome_ = false;
+    SuiteFolder folder_;
     std::unique_ptr<forms::testing::Session> session_;
 };
 

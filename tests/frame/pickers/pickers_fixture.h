@@ -1,7 +1,9 @@
 #pragma once
 // Shared set-up of the tests of the date pickers, the document links and the
-// release notes: a scripted session whose failures are test failures, a
-// fixed "today", a fixed screen, and the shared variables put back.
+// release notes: a suite folder, a scripted session whose failures are test
+// failures, a fixed "today", a fixed screen, and the shared variables put
+// back.
+#include "../suite_folder.h"
 #include "frame/DECLARE.h"
 
 #include "platform/forms/forms.h"
@@ -11,7 +13,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -24,14 +25,7 @@ class PickersTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(tmp_.isValid());
-        oldDir_ = QDir::currentPath();
-        root_ = QDir(tmp_.path()).canonicalPath() + QLatin1Char('/');
-        QDir(root_).mkpath(QStringLiteral("TOLVARK"));
-        ASSERT_TRUE(QDir::setCurrent(root_ + QStringLiteral("TOLVARK")));
-        hadHome_ = qEnvironmentVariableIsSet("KESTRAMO_HOME");
-        oldHome_ = qgetenv("KESTRAMO_HOME");
-        qunsetenv("KESTRAMO_HOME");
+        ASSERT_TRUE(folder_.entered());
         reset();
         rt::setClock([] { return QDateTime(Today, QTime(10, 30)); });
         session_ = std::make_unique<forms::testing::GTestSession>();
@@ -43,11 +37,6 @@ protected:
         session_.reset();
         rt::setClock(nullptr);
         reset();
-        QDir::setCurrent(oldDir_);
-        if (hadHome_)
-            qputenv("KESTRAMO_HOME", oldHome_);
-        else
-            qunsetenv("KESTRAMO_HOME");
     }
 
     static void reset()
@@ -59,16 +48,12 @@ protected:
 
     // The temporary suite folder, ending with "/"; the current directory is
     // its sub-folder TOLVARK.
-    QString root() const { return root_; }
+    QString root() const { return folder_.root(); }
     forms::testing::Session& session() { return *session_; }
     const std::vector<forms::testing::MessageBoxRecord>& boxes() const { return session_->boxes(); }
 
 private:
-    QTemporaryDir tmp_;
-    QString root_;
-    QString oldDir_;
-    QByteArray oldHome_;
-    bool hadHome_ = false;
+    frametest::SuiteFolder folder_;
     std::unique_ptr<forms::testing::GTestSession> session_;
 };
 
