@@ -13,11 +13,16 @@ using namespace forms;
 using namespace formstest;
 namespace ft = forms::testing;
 
-TEST(Controls, EnterSendsTabAndTheFocusFollowsTheTabOrder)
-{
+// The test window shown, in a scripted session.
+class ShownChild : public ::testing::Test {
+protected:
+    void SetUp() override { child.Show(); }
     ft::GTestSession session;
     Child& child = instance<Child>();
-    child.Show();
+};
+
+TEST_F(ShownChild, EnterSendsTabAndTheFocusFollowsTheTabOrder)
+{
     ft::focus(child.CTX_B); // tab index 0
     child.events.clear();
 
@@ -33,11 +38,8 @@ TEST(Controls, EnterSendsTabAndTheFocusFollowsTheTabOrder)
     EXPECT_EQ(child.ActiveControl(), child.CTX_A.get()); // tab index 2
 }
 
-TEST(Controls, SendKeysTypesIntoTheFocusedBox)
+TEST_F(ShownChild, SendKeysTypesIntoTheFocusedBox)
 {
-    ft::GTestSession session;
-    Child& child = instance<Child>();
-    child.Show();
     child.CTX_A->setText(QString());
     ft::focus(child.CTX_A);
     SendKeys(QStringLiteral("AB{BS}c+d"));
@@ -45,11 +47,8 @@ TEST(Controls, SendKeysTypesIntoTheFocusedBox)
     EXPECT_EQ(child.CTX_A->Text(), QStringLiteral("AcD"));
 }
 
-TEST(Controls, KeyPreviewSeesKeysFirstAndCanDiscardThem)
+TEST_F(ShownChild, KeyPreviewSeesKeysFirstAndCanDiscardThem)
 {
-    ft::GTestSession session;
-    Child& child = instance<Child>();
-    child.Show();
     child.SST_ONGLET->setTab(1);
     child.tabClicks.clear();
     ft::focus(child.CTX_A);
@@ -64,21 +63,15 @@ TEST(Controls, KeyPreviewSeesKeysFirstAndCanDiscardThem)
     EXPECT_EQ(child.formKeys, (QList<int> {vbKeyF8, vbKeyA + ('X' - 'A'), vbKeyReturn}));
 }
 
-TEST(Controls, AccentedLettersAndQuotesAreTyped)
+TEST_F(ShownChild, AccentedLettersAndQuotesAreTyped)
 {
-    ft::GTestSession session;
-    Child& child = instance<Child>();
-    child.Show();
     child.CTX_A->setText(QString());
     ft::type(child.CTX_A, QStringLiteral("'ÉCLé ç"));
     EXPECT_EQ(child.CTX_A->Text(), QStringLiteral("'ÉCLé ç"));
 }
 
-TEST(Controls, KeyPressCanChangeTheCharacter)
+TEST_F(ShownChild, KeyPressCanChangeTheCharacter)
 {
-    ft::GTestSession session;
-    Child& child = instance<Child>();
-    child.Show();
     child.CTX_A->KeyPress = [](int& KeyAscii) {
         if (KeyAscii >= 'a' && KeyAscii <= 'z')
             KeyAscii -= 32;
@@ -88,11 +81,8 @@ TEST(Controls, KeyPressCanChangeTheCharacter)
     EXPECT_EQ(child.CTX_A->Text(), QStringLiteral("AB1"));
 }
 
-TEST(Controls, DataChangedFollowsTheUserAndTheProgram)
+TEST_F(ShownChild, DataChangedFollowsTheUserAndTheProgram)
 {
-    ft::GTestSession session;
-    Child& child = instance<Child>();
-    child.Show();
     TextBox* a = child.CTX_A;
     EXPECT_EQ(a->DataField(), QStringLiteral("TVEH_IMMAT"));
     EXPECT_FALSE(a->DataChanged()); // fresh from the design
@@ -126,11 +116,8 @@ TEST(Controls, DataChangedFollowsTheUserAndTheProgram)
     EXPECT_EQ(bound, (QStringList {"TextBox:TVEH_IMMAT", "CheckBox:TVEH_ACTIF"}));
 }
 
-TEST(Controls, MaxLengthLimitsTypingButKeepsTextFromTheProgram)
+TEST_F(ShownChild, MaxLengthLimitsTypingButKeepsTextFromTheProgram)
 {
-    ft::GTestSession session;
-    Child& child = instance<Child>();
-    child.Show();
     TextBox* c = child.CTX_C; // MaxLength 5
     ft::type(c, QStringLiteral("1234567"));
     EXPECT_EQ(c->Text(), QStringLiteral("12345"));
@@ -138,11 +125,8 @@ TEST(Controls, MaxLengthLimitsTypingButKeepsTextFromTheProgram)
     EXPECT_EQ(c->Text(), QStringLiteral("ABCDEFGH"));
 }
 
-TEST(Controls, SelectionOfATextBox)
+TEST_F(ShownChild, SelectionOfATextBox)
 {
-    ft::GTestSession session;
-    Child& child = instance<Child>();
-    child.Show();
     TextBox* b = child.CTX_B;
     b->setSelStart(0);
     b->setSelLength(int(b->Text().size()));
@@ -155,11 +139,8 @@ TEST(Controls, SelectionOfATextBox)
     EXPECT_EQ(b->Text(), QStringLiteral("dePARt").replace(1, 1, QStringLiteral("é")));
 }
 
-TEST(Controls, SettingTheTabFromTheProgramRunsClick)
+TEST_F(ShownChild, SettingTheTabFromTheProgramRunsClick)
 {
-    ft::GTestSession session;
-    Child& child = instance<Child>();
-    child.Show();
     TabControl* tab = child.SST_ONGLET;
     Control* liste = child.control("CTL_LISTE");
     Control* detail = child.control("CTL_DETAIL");
@@ -237,11 +218,8 @@ TEST(Controls, StatusBarPanels)
     EXPECT_EQ(frame.ScaleHeight(), frame.workAreaHeight() + bar->Height());
 }
 
-TEST(Controls, ControlArraysByIndex)
+TEST_F(ShownChild, ControlArraysByIndex)
 {
-    ft::GTestSession session;
-    Child& child = instance<Child>();
-    child.Show();
     EXPECT_EQ(child.Cmd_ToolBar.Count(), 3);
     EXPECT_EQ(child.Cmd_ToolBar.LBound(), 0);
     EXPECT_EQ(child.Cmd_ToolBar.UBound(), 2);
@@ -260,11 +238,8 @@ TEST(Controls, ControlArraysByIndex)
     EXPECT_EQ(child.Controls()("cmd_toolbar", 1), child.Cmd_ToolBar[1]); // names ignore case
 }
 
-TEST(Controls, ComboBoxList)
+TEST_F(ShownChild, ComboBoxList)
 {
-    ft::GTestSession session;
-    Child& child = instance<Child>();
-    child.Show();
     auto* combo = static_cast<ComboBox*>(child.addControl("ComboBox", "DBC3_SELECTION"));
     int clicks = 0;
     combo->Click = [&] { ++clicks; };
@@ -299,11 +274,8 @@ TEST(Controls, ComboBoxList)
     EXPECT_EQ(edit->Text(), QStringLiteral("autre"));
 }
 
-TEST(Controls, OptionButtonsOfAContainerFormAGroup)
+TEST_F(ShownChild, OptionButtonsOfAContainerFormAGroup)
 {
-    ft::GTestSession session;
-    Child& child = instance<Child>();
-    child.Show();
     Control* frame = child.addControl("Frame", "FRM_Options");
     frame->Move(3000, 120, 2000, 1200);
     auto* o1 = static_cast<OptionButton*>(child.addControl("OptionButton", "FND3_OPT", 0, frame));
@@ -320,11 +292,8 @@ TEST(Controls, OptionButtonsOfAContainerFormAGroup)
     EXPECT_EQ(clicks, (QList<int> {0, 1}));
 }
 
-TEST(Controls, PropertiesByName)
+TEST_F(ShownChild, PropertiesByName)
 {
-    ft::GTestSession session;
-    Child& child = instance<Child>();
-    child.Show();
     Control* a = child.CTX_A;
     a->setProperty("fontsize", 12);
     EXPECT_DOUBLE_EQ(a->FontSize(), 12.0);
@@ -351,11 +320,8 @@ TEST(Controls, PropertiesByName)
     }
 }
 
-TEST(Controls, EveryPropertyOfTheStandardKindsByName)
+TEST_F(ShownChild, EveryPropertyOfTheStandardKindsByName)
 {
-    ft::GTestSession session;
-    Child& child = instance<Child>();
-    child.Show();
     // One control of each kind; each step sets a property (unless `set` is
     // null) and reads one back (unless `get` is null). A step with an error
     // number expects it from the set, or from the get when there is no set.
@@ -498,25 +464,12 @@ TEST(Controls, EveryPropertyOfTheStandardKindsByName)
         Control*& c = controls[st.kind];
         if (!c)
             c = child.addControl(QString::fromUtf8(st.kind), QStringLiteral("Z_%1").arg(QString::fromUtf8(st.kind)));
-        int error = 0;
-        try {
-            if (st.set)
-                c->setProperty(QString::fromUtf8(st.set), st.value);
-            if (st.get) {
-                EXPECT_EQ(shownValue(c->property(QString::fromUtf8(st.get))), shownValue(st.expected));
-            }
-        } catch (const rt::RuntimeError& e) {
-            error = e.Number();
-        }
-        EXPECT_EQ(error, st.error);
+        EXPECT_EQ(setAndRead(*c, st.set, st.value, st.get, st.expected), st.error);
     }
 }
 
-TEST(Controls, SetFocusOnAHiddenControlRaises5)
+TEST_F(ShownChild, SetFocusOnAHiddenControlRaises5)
 {
-    ft::GTestSession session;
-    Child& child = instance<Child>();
-    child.Show();
     child.CTX_A->setVisible(false);
     try {
         child.CTX_A->SetFocus();
@@ -527,11 +480,8 @@ TEST(Controls, SetFocusOnAHiddenControlRaises5)
     EXPECT_THROW(child.control("CTL_LISTE")->SetFocus(), rt::RuntimeError); // a label takes no focus
 }
 
-TEST(Controls, AnErrorInAHandlerIsShownAndTheProgramGoesOn)
+TEST_F(ShownChild, AnErrorInAHandlerIsShownAndTheProgramGoesOn)
 {
-    ft::GTestSession session;
-    Child& child = instance<Child>();
-    child.Show();
     int runs = 0;
     child.Cmd_ToolBar[0]->Click = [&] {
         ++runs;
@@ -549,11 +499,8 @@ TEST(Controls, AnErrorInAHandlerIsShownAndTheProgramGoesOn)
     EXPECT_EQ(runs, 2);
 }
 
-TEST(Controls, AnErrorInAnEventRaisedByTheProgramReachesTheCaller)
+TEST_F(ShownChild, AnErrorInAnEventRaisedByTheProgramReachesTheCaller)
 {
-    ft::GTestSession session;
-    Child& child = instance<Child>();
-    child.Show();
     child.SST_ONGLET->Click = [](int) { rt::Raise(rt::ErrTypeMismatch); };
     try {
         child.SST_ONGLET->setTab(0);
@@ -612,12 +559,9 @@ TEST(Controls, MultiLineBoxKeepsTheLineEndsItWasGiven)
     EXPECT_EQ(instance<Notes>().control("CTX_NOTES")->defaultValue().text(), QStringLiteral("a\r\nb"));
 }
 
-TEST(Controls, SetFocusInLostFocusTakesTheFocusBackWithoutASecondLostFocus)
+TEST_F(ShownChild, SetFocusInLostFocusTakesTheFocusBackWithoutASecondLostFocus)
 {
     // An entry field that refuses its value: a message, and the focus back.
-    ft::GTestSession session;
-    Child& child = instance<Child>();
-    child.Show();
     TextBox* a = child.CTX_A;
     a->LostFocus = [&] {
         child.events << QStringLiteral("CTX_A.Lost");

@@ -499,16 +499,6 @@ TEST(Forms, PropertiesOfAFormByName)
     };
     for (const Step& st : steps) {
         SCOPED_TRACE(std::string(st.set ? st.set : "-") + " / " + (st.get ? st.get : "-"));
-        int error = 0;
-        try {
-            if (st.set)
-                dlg.setProperty(QString::fromUtf8(st.set), st.value);
-            if (st.get) {
-                EXPECT_EQ(shownValue(dlg.property(QString::fromUtf8(st.get))), shownValue(st.expected));
-            }
-        } catch (const rt::RuntimeError& e) {
-            error = e.Number();
-        }
-        EXPECT_EQ(error, st.error);
+        EXPECT_EQ(setAndRead(dlg, st.set, st.value, st.get, st.expected), st.error);
     }
 }

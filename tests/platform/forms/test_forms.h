@@ -19,6 +19,24 @@ inline std::string shownValue(const rt::Variant& v)
     return std::to_string(int(v.type())) + ":" + v.text().toStdString();
 }
 
+// Sets the property `set` of a control or form to `value` (unless `set` is
+// null), then reads the property `get` (unless null) and expects `expected`.
+// Returns the number of the error raised, 0 when none.
+template <class T>
+int setAndRead(T& object, const char* set, const rt::Variant& value, const char* get, const rt::Variant& expected)
+{
+    try {
+        if (set)
+            object.setProperty(QString::fromUtf8(set), value);
+        if (get) {
+            EXPECT_EQ(shownValue(object.property(QString::fromUtf8(get))), shownValue(expected));
+        }
+    } catch (const rt::RuntimeError& e) {
+        return e.Number();
+    }
+    return 0;
+}
+
 inline const FormDef MainFrameDesign = {
     "MDITEST", "Gestion des véhicules", 0, 0, 12000, 9000, {},
     {
