@@ -462,15 +462,8 @@ TEST(Forms, PropertiesOfAFormByName)
     ft::GTestSession session;
     Dialog& dlg = instance<Dialog>();
     dlg.Show();
-    struct Step {
-        const char* set;
-        rt::Variant value;
-        const char* get;
-        rt::Variant expected;
-        int error = 0;
-    };
     const rt::Variant none;
-    const Step steps[] = {
+    const PropertyStep steps[] = {
         {nullptr, none, "Name", "DLG"},
         {"Caption", "Autre saisie", "Caption", "Autre saisie"},
         {"Left", 300.4, "Left", 300},
@@ -497,8 +490,8 @@ TEST(Forms, PropertiesOfAFormByName)
         {"Width", -100, nullptr, none, 380},
         {"WindowState", 3, nullptr, none, 380},
     };
-    for (const Step& st : steps) {
-        SCOPED_TRACE(std::string(st.set ? st.set : "-") + " / " + (st.get ? st.get : "-"));
-        EXPECT_EQ(setAndRead(dlg, st.set, st.value, st.get, st.expected), st.error);
+    for (const PropertyStep& st : steps) {
+        SCOPED_TRACE(describe(st));
+        EXPECT_EQ(setAndRead(dlg, st), st.error);
     }
 }

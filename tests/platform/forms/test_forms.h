@@ -19,17 +19,33 @@ inline std::string shownValue(const rt::Variant& v)
     return std::to_string(int(v.type())) + ":" + v.text().toStdString();
 }
 
-// Sets the property `set` of a control or form to `value` (unless `set` is
-// null), then reads the property `get` (unless null) and expects `expected`.
-// Returns the number of the error raised, 0 when none.
+// A step of a test of properties by name: sets the property `set` to
+// `value` (unless `set` is null), then reads the property `get` (unless
+// null) and expects `expected`. A step with an error number expects that
+// error from the set, or from the get when there is no set.
+struct PropertyStep {
+    const char* set;
+    rt::Variant value;
+    const char* get;
+    rt::Variant expected;
+    int error = 0;
+};
+
+inline std::string describe(const PropertyStep& st)
+{
+    return std::string(st.set ? st.set : "-") + " / " + (st.get ? st.get : "-");
+}
+
+// Runs a step on a control or a form; returns the number of the error
+// raised, 0 when none.
 template <class T>
-int setAndRead(T& object, const char* set, const rt::Variant& value, const char* get, const rt::Variant& expected)
+int setAndRead(T& object, const PropertyStep& st)
 {
     try {
-        if (set)
-            object.setProperty(QString::fromUtf8(set), value);
-        if (get) {
-            EXPECT_EQ(shownValue(object.property(QString::fromUtf8(get))), shownValue(expected));
+        if (st.set)
+            object.setProperty(QString::fromUtf8(st.set), st.value);
+        if (st.get) {
+            EXPECT_EQ(shownValue(object.property(QString::fromUtf8(st.get))), shownValue(st.expected));
         }
     } catch (const rt::RuntimeError& e) {
         return e.Number();
