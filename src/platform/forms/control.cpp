@@ -403,36 +403,29 @@ int Control::Width() const { FORMS_GEOMETRY_READ(width_, width) }
 int Control::Height() const { FORMS_GEOMETRY_READ(height_, height) }
 #undef FORMS_GEOMETRY_READ
 
-void Control::setLeft(int twips)
+// The caller reads the sides it keeps as they stand now (the widget's own
+// geometry when something else moved it).
+void Control::placeTwips(int left, int top, int width, int height)
 {
-    top_ = Top(), width_ = Width(), height_ = Height();
-    left_ = twips;
+    left_ = left, top_ = top, width_ = width, height_ = height;
     applyGeometry();
 }
 
-void Control::setTop(int twips)
-{
-    left_ = Left(), width_ = Width(), height_ = Height();
-    top_ = twips;
-    applyGeometry();
-}
+void Control::setLeft(int twips) { placeTwips(twips, Top(), Width(), Height()); }
+void Control::setTop(int twips) { placeTwips(Left(), twips, Width(), Height()); }
 
 void Control::setWidth(int twips)
 {
     if (twips < 0)
         detail::raiseInvalidValue();
-    left_ = Left(), top_ = Top(), height_ = Height();
-    width_ = twips;
-    applyGeometry();
+    placeTwips(Left(), Top(), twips, Height());
 }
 
 void Control::setHeight(int twips)
 {
     if (twips < 0)
         detail::raiseInvalidValue();
-    left_ = Left(), top_ = Top(), width_ = Width();
-    height_ = twips;
-    applyGeometry();
+    placeTwips(Left(), Top(), Width(), twips);
 }
 
 void Control::Move(int left, int top, int width, int height)

@@ -277,6 +277,8 @@ protected:
     // Places the widget from the stored twips (after a change of geometry or
     // of container).
     void applyGeometry();
+    // Stores a new geometry in twips and places the widget there.
+    void placeTwips(int left, int top, int width, int height);
     void applyFont();
     // Keys seen by the event filter; return true to swallow the event.
     virtual bool filterEvent(QObject* watched, QEvent* e);

@@ -1044,39 +1044,27 @@ void Form::setGeometryTwips(int left, int top, int width, int height)
     }
 }
 
-int Form::Left() const
+QRect Form::loadedGeometryTwips() const
 {
     ensureLoaded();
-    return geometryTwips().x();
+    return geometryTwips();
 }
-int Form::Top() const
-{
-    ensureLoaded();
-    return geometryTwips().y();
-}
-int Form::Width() const
-{
-    ensureLoaded();
-    return geometryTwips().width();
-}
-int Form::Height() const
-{
-    ensureLoaded();
-    return geometryTwips().height();
-}
+
+int Form::Left() const { return loadedGeometryTwips().x(); }
+int Form::Top() const { return loadedGeometryTwips().y(); }
+int Form::Width() const { return loadedGeometryTwips().width(); }
+int Form::Height() const { return loadedGeometryTwips().height(); }
 
 void Form::setLeft(int twips)
 {
-    ensureLoaded();
-    const QRect g = geometryTwips();
+    const QRect g = loadedGeometryTwips();
     positioned_ = true;
     setGeometryTwips(twips, g.y(), g.width(), g.height());
 }
 
 void Form::setTop(int twips)
 {
-    ensureLoaded();
-    const QRect g = geometryTwips();
+    const QRect g = loadedGeometryTwips();
     positioned_ = true;
     setGeometryTwips(g.x(), twips, g.width(), g.height());
 }
@@ -1085,8 +1073,7 @@ void Form::setWidth(int twips)
 {
     if (twips < 0)
         detail::raiseInvalidValue();
-    ensureLoaded();
-    const QRect g = geometryTwips();
+    const QRect g = loadedGeometryTwips();
     setGeometryTwips(g.x(), g.y(), twips, g.height());
 }
 
@@ -1094,15 +1081,13 @@ void Form::setHeight(int twips)
 {
     if (twips < 0)
         detail::raiseInvalidValue();
-    ensureLoaded();
-    const QRect g = geometryTwips();
+    const QRect g = loadedGeometryTwips();
     setGeometryTwips(g.x(), g.y(), g.width(), twips);
 }
 
 void Form::Move(int left, int top, int width, int height)
 {
-    ensureLoaded();
-    const QRect g = geometryTwips();
+    const QRect g = loadedGeometryTwips();
     positioned_ = true;
     setGeometryTwips(left, top, width >= 0 ? width : g.width(), height >= 0 ? height : g.height());
 }

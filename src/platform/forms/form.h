@@ -402,6 +402,7 @@ private:
     int windowStateNow() const;
     void setGeometryTwips(int left, int top, int width, int height);
     QRect geometryTwips() const;
+    QRect loadedGeometryTwips() const; // loads the form first
     Control* defaultButton(bool cancel) const;
 
     FormDef design_;
