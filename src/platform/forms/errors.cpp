@@ -19,6 +19,12 @@ void reportUnhandledError(int number, const QString& description)
     }
 }
 
+void reportUnhandledError(const std::exception& e)
+{
+    const rt::ErrInfo i = rt::errInfo(e);
+    reportUnhandledError(i.Number, i.Description);
+}
+
 namespace detail {
 
 void dispatch(const QString& handlerName, const std::function<void()>& body)
@@ -29,11 +35,8 @@ void dispatch(const QString& handlerName, const std::function<void()>& body)
         body();
     } catch (const EndProgram&) {
         quitModalLoops();
-    } catch (const rt::RuntimeError& e) {
-        reportUnhandledError(e.Number(), e.Description());
     } catch (const std::exception& e) {
-        const rt::ErrInfo i = rt::errInfo(e);
-        reportUnhandledError(i.Number, i.Description);
+        reportUnhandledError(e);
     } catch (...) {
         reportUnhandledError(51, QStringLiteral("Erreur interne (%1)").arg(handlerName));
     }

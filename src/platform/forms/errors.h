@@ -29,8 +29,6 @@ bool OnError(Body&& body, Handler&& handler)
         return true;
     } catch (const EndProgram&) {
         throw;
-    } catch (const rt::RuntimeError& e) {
-        handler(e.Number(), e.Description());
     } catch (const std::exception& e) {
         const rt::ErrInfo i = rt::errInfo(e);
         handler(i.Number, i.Description);
@@ -44,5 +42,7 @@ QString unhandledErrorText(int number, const QString& description);
 
 // Shows that message (critical icon, OK button, the application's title).
 void reportUnhandledError(int number, const QString& description);
+// The same for a caught error (a run-time error's number and text).
+void reportUnhandledError(const std::exception& e);
 
 } // namespace forms

@@ -167,11 +167,8 @@ int runFrame(MDIForm& frame)
             frame.Show();
     } catch (const EndProgram&) {
         return 0;
-    } catch (const rt::RuntimeError& e) {
-        reportUnhandledError(e.Number(), e.Description());
     } catch (const std::exception& e) {
-        const rt::ErrInfo i = rt::errInfo(e);
-        reportUnhandledError(i.Number, i.Description);
+        reportUnhandledError(e);
     }
     if (endRequested() || !frame.isLoaded())
         return 0;
