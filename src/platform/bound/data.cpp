@@ -6,7 +6,6 @@
 #include "platform/runtime/convert.h"
 #include "platform/runtime/errors.h"
 
-#include <QTimer>
 #include <algorithm>
 
 namespace bound {
@@ -199,9 +198,14 @@ Data::~Data()
 void Data::designDone()
 {
     forms::Control::designDone();
-    // The platform opens the data controls once the form is loaded.
+    // The platform opens the data controls once the form's Load handler has
+    // run (afterFormLoad); a recordset asked for before then opens at once.
     autoOpenPending_ = true;
-    QTimer::singleShot(0, this, [this] { autoOpen(); });
+}
+
+void Data::afterFormLoad()
+{
+    autoOpen();
 }
 
 void Data::detach()

@@ -157,6 +157,7 @@ public:
     rt::Variant defaultValue() const override { return Caption(); }
     void setDefaultValue(const rt::Variant& v) override { setCaption(v.text()); }
     void designDone() override;
+    void afterFormLoad() override;
     void detach() override;
 
     // --- used by the control's recordset view -------------------------------
