@@ -283,6 +283,29 @@ TEST_F(PatchStructure, AddingRefusedStillReportsTheFieldsAndEnds)
     EXPECT_FALSE(hasField(QStringLiteral("TVEH_Note2")));
 }
 
+// The field names are compared letter case included: a note field that
+// exists under another case counts as missing, and the engine, which does
+// not tell the two names apart, refuses to add it.
+TEST_F(PatchStructure, FieldUnderAnotherLetterCaseCountsAsMissing)
+{
+    demo::MainOptions main;
+    main.note1 = false;
+    open(main);
+    {
+        auto td = Base_Principale->TableDefsCollection()[QStringLiteral("TVEH")];
+        auto fld = td->CreateField(QStringLiteral("tveh_note1"), dao::dbText, 100);
+        td->FieldsCollection().Append(fld);
+    }
+    answerNext(forms::vbOK);
+    EXPECT_TRUE(Patch_Structure());
+    EXPECT_TRUE(Patch_Erreur);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].prompt, QStringLiteral("Une mise à jour de structure doit être effectuée.\r\n"
+                                                 "- Ajout champ TVEH_Note1 - Table : TVEH\r\n"
+                                                 "\r\n"
+                                                 "Cela impose que tous les utilisateurs quittent KESTRAMO..."));
+}
+
 TEST_F(PatchStructure, NoMainDatabaseOrNoVehicleTable)
 {
     EXPECT_FALSE(Patch_Structure());
