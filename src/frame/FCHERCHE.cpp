@@ -215,7 +215,10 @@ void FCHERCHE::Cmd_GoCherche_Click()
         for (OptionButton* o : FND3_OPTRECH.elements())
             if (o->Value())
                 Option = o->Index();
-        const QString Critere = Critere_Recherche(Champ_Liste, Type_Colonne, Option, Valeur);
+        // On a check-box column the box's text is turned to upper case.
+        if (Type_Colonne == 10)
+            CTX3_CHERCHE->setText(rt::UCase(CTX3_CHERCHE->Text()));
+        const QString Critere = Critere_Recherche(Champ_Liste, Type_Colonne, Option, CTX3_CHERCHE->Text());
         if (Critere.isEmpty())
             return;
         if (!Data_Liste || !Data_Liste->Recordset())

@@ -179,6 +179,40 @@ TEST_F(ListeRecherche, NumberColumnsSearchTheNumber)
     }
 }
 
+TEST_F(ListeRecherche, CheckBoxColumnsSearchTheWordInUpperCase)
+{
+    const QStringList coches = immats("select TVEH_IMMAT from TVEH where TVEH_EDIT order by TVEH_IMMAT");
+    const QStringList vides = immats("select TVEH_IMMAT from TVEH where not TVEH_EDIT order by TVEH_IMMAT");
+    ASSERT_GE(coches.size(), 2);
+    ASSERT_GE(vides.size(), 1);
+    cherche(vehicules(), liste().DBD_TVEH, 4, [&](FCHERCHE& s) {
+        // The box's text is turned to upper case, and the search goes on
+        // from the record found.
+        ft::type(s.CTX3_CHERCHE, QStringLiteral("oui"));
+        ft::click(s.Cmd_GoCherche);
+        EXPECT_EQ(s.CTX3_CHERCHE->Text(), QStringLiteral("OUI"));
+        EXPECT_EQ(immatCourante(), coches[0]);
+        EXPECT_EQ(s.Cmd_GoCherche->Caption(), QStringLiteral("Suivant"));
+        ft::click(s.Cmd_GoCherche);
+        EXPECT_EQ(immatCourante(), coches[1]);
+        EXPECT_EQ(s.Cmd_GoCherche->Caption(), QStringLiteral("Suivant"));
+
+        s.CTX3_CHERCHE->setText(QStringLiteral("Faux"));
+        ft::click(s.Cmd_GoCherche);
+        EXPECT_EQ(s.CTX3_CHERCHE->Text(), QStringLiteral("FAUX"));
+        EXPECT_EQ(immatCourante(), vides[0]);
+
+        // Any other word gives no criterion: nothing moves, nothing is told.
+        s.CTX3_CHERCHE->setText(QStringLiteral("peut-être"));
+        ft::click(s.Cmd_GoCherche);
+        EXPECT_EQ(immatCourante(), vides[0]);
+        EXPECT_EQ(s.Cmd_GoCherche->Caption(), QStringLiteral("Rechercher"));
+        EXPECT_EQ(Screen.MousePointer(), vbDefault);
+        ft::click(s.Cmd_FinCherche);
+    });
+    EXPECT_TRUE(boxes().empty());
+}
+
 TEST_F(ListeRecherche, RefusedCriterionIsToldAndTheDialogStays)
 {
     cherche(vehicules(), liste().DBD_TVEH, 2, [&](FCHERCHE& s) {
