@@ -7,6 +7,8 @@
 
 #include "platform/forms/services.h"
 
+#include <QFileInfo>
+
 void Liens_Documents(const QString& Module, const QString& Cle)
 {
     // The tool in the folder that holds the program's folder; its database
@@ -14,9 +16,14 @@ void Liens_Documents(const QString& Module, const QString& Cle)
     const QString Outil = Extraire_Chemin(forms::App.Path()) + QStringLiteral("Lumverax.exe");
     const QString Base = Chemin_Stock + QStringLiteral("LUMVERA.MDB");
 
-    // The suite's files may be named in another letter case.
-    const QString Outil_Trouve = Trouver_Fichier(Outil);
-    const QString Base_Trouvee = Trouver_Fichier(Base);
+    // The suite's files may be named in another letter case; a hidden file
+    // does not count.
+    const auto Fichier_Ordinaire = [](const QString& Chemin) {
+        const QString Trouve = Trouver_Fichier(Chemin);
+        return Trouve.isEmpty() || QFileInfo(Trouve).isHidden() ? QString() : Trouve;
+    };
+    const QString Outil_Trouve = Fichier_Ordinaire(Outil);
+    const QString Base_Trouvee = Fichier_Ordinaire(Base);
     if (Outil_Trouve.isEmpty() || Base_Trouvee.isEmpty()) {
         forms::MsgBox(TRAD(QStringLiteral("Cette fonction nécessite le module de gestion des liens documentaire (contacter QUIRBATEL)")),
                       forms::vbOKOnly);

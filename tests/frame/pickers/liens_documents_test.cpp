@@ -75,6 +75,20 @@ TEST_F(DocumentLinks, MessageAndNothingStartedWhenAFileIsMissing)
     EXPECT_TRUE(started().empty());
 }
 
+TEST_F(DocumentLinks, HiddenDatabaseDoesNotCount)
+{
+    // A stock folder written with a trailing "." names the hidden file
+    // ".LUMVERA.MDB": a hidden file is no installed database.
+    write(tool());
+    Chemin_Stock = root() + QStringLiteral("STOCK/.");
+    write(root() + QStringLiteral("STOCK/.LUMVERA.MDB"));
+    ft::answerNext(forms::vbOK);
+    Liens_Documents(QStringLiteral("ZORB-VEHICULES"), QStringLiteral("AB-123-CD"));
+    ASSERT_FALSE(boxes().empty());
+    EXPECT_EQ(boxes().back().prompt, Missing);
+    EXPECT_TRUE(started().empty());
+}
+
 TEST_F(DocumentLinks, ToolStartedWithOneArgumentAsItIs)
 {
     write(tool());
