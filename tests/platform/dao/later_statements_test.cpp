@@ -382,6 +382,104 @@ TEST_F(LaterStatements, HistoryListsOneRowPerJobLineWithItsShownAndSortDates)
     }
 }
 
+TEST_F(LaterStatements, HistoryOfKnownJobsGivesTheirRowsInOrder)
+{
+    // Jobs of a registration with a quote: one without lines, one with a
+    // line of its own and a line of another vehicle, one of another vehicle
+    // with a line that names it.
+    const QString immat = QStringLiteral("ZZ'HIST");
+    long next = 0;
+    for (auto rs = main->OpenRecordset(QStringLiteral("SELECT Max(TAFF_Numaff) AS M FROM TAFF")); !rs->Eof(); rs->MoveNext())
+        next = rs->Fields(0).Value().toLong() + 1;
+    const long j1 = next, j2 = next + 1, j3 = next + 2;
+    auto d = [](int y, int m, int day) { return Variant::fromDate(QDate(y, m, day)); };
+    struct Job {
+        long num;
+        Variant immatr, planned, exit;
+    };
+    for (const Job& j : {Job {j1, Variant(immat), d(2024, 3, 1), d(2024, 3, 5)},
+                         Job {j2, Variant(immat), d(2024, 6, 1), d(2024, 6, 9)},
+                         Job {j3, Variant(QStringLiteral("ZZ-AUTRE")), d(2024, 9, 1), d(2024, 9, 2)}}) {
+        auto rs = main->OpenRecordset(QStringLiteral("TAFF"), dbOpenTable);
+        rs->AddNew();
+        rs->Fields(QStringLiteral("TAFF_Numaff")).setValue(Variant(int32_t(j.num)));
+        rs->Fields(QStringLiteral("TAFF_Immatr")).setValue(j.immatr);
+        rs->Fields(QStringLiteral("TAFF_DatLivrPrev")).setValue(j.planned);
+        rs->Fields(QStringLiteral("TAFF_DatSortieEff")).setValue(j.exit);
+        rs->Update();
+    }
+    struct Line {
+        long num;
+        int line;
+        QString ident;
+        Variant exit;
+    };
+    for (const Line& l : {Line {j2, 1, immat, Variant::Null()}, Line {j2, 2, QStringLiteral("ZZ-AUTRE"), d(2024, 6, 20)},
+                          Line {j3, 1, QStringLiteral("zz'hist"), d(2024, 8, 30)}}) {
+        auto rs = main->OpenRecordset(QStringLiteral("TAFF_DETAIL"), dbOpenTable);
+        rs->AddNew();
+        rs->Fields(QStringLiteral("TAFF_DETAIL_Numaff")).setValue(Variant(int32_t(l.num)));
+        rs->Fields(QStringLiteral("TAFF_DETAIL_Ligne")).setValue(Variant(int16_t(l.line)));
+        rs->Fields(QStringLiteral("TAFF_DETAIL_Ident")).setValue(Variant(l.ident));
+        rs->Fields(QStringLiteral("TAFF_DETAIL_DatSortieEff")).setValue(l.exit);
+        rs->Update();
+    }
+    // Shown date / sort date of each row: j3 line (30/08 / 30/08), j2 line 2
+    // (20/06 / 20/06), j2 line 1 (planned 01/06 / exit 09/06), j1 without
+    // lines (planned 01/03 / exit 05/03).
+    struct Row {
+        long num;
+        QDate shown;
+    };
+    const std::vector<Row> expected = {{j3, QDate(2024, 8, 30)}, {j2, QDate(2024, 6, 20)}, {j2, QDate(2024, 6, 1)}, {j1, QDate(2024, 3, 1)}};
+    auto rs = main->OpenRecordset(historyStatement(immat));
+    std::vector<Row> got;
+    for (; !rs->Eof(); rs->MoveNext())
+        got.push_back({rs->Fields(QStringLiteral("TAFF_Numaff")).Value().toLong(), rs->Fields(QStringLiteral("DateVisite")).Value().toDate()});
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].num, expected[i].num) << i;
+        EXPECT_EQ(got[i].shown, expected[i].shown) << i;
+    }
+
+    // The date selection on the sort date: after 09/06/2024 keeps the rows
+    // sorted on 30/08 and 20/06 (whatever date they show).
+    const QString sql = historyBase().toUpper() + QStringLiteral(" Where ") + historyCondition(immat).toUpper() + QStringLiteral(" and ")
+        + SortDate + QStringLiteral("> #06/09/24#  Order by ") + (SortDate + QStringLiteral(" DESC")).toUpper() + QLatin1Char(';');
+    long n = 0;
+    for (auto sel = main->OpenRecordset(sql); !sel->Eof(); sel->MoveNext())
+        ++n;
+    EXPECT_EQ(n, 2);
+
+    main->Execute(QStringLiteral("DELETE FROM TAFF_DETAIL WHERE TAFF_DETAIL_Numaff >= ") + QString::number(j1));
+    main->Execute(QStringLiteral("DELETE FROM TAFF WHERE TAFF_Numaff >= ") + QString::number(j1));
+}
+
+TEST_F(LaterStatements, DueDateOfAMonthEndStaysInItsMonth)
+{
+    main->Execute(QStringLiteral("INSERT INTO TVEH_DETAIL (TVEH_DETAIL_Immat, TVEH_DETAIL_TypTrav, TVEH_DETAIL_Period, TVEH_DETAIL_DatVis) "
+                                 "VALUES ('ZZ''FIN', 'CT', 1, #01/31/2024#)"));
+    main->Execute(QStringLiteral("INSERT INTO TVEH_DETAIL (TVEH_DETAIL_Immat, TVEH_DETAIL_TypTrav, TVEH_DETAIL_Period, TVEH_DETAIL_DatVis) "
+                                 "VALUES ('ZZ''FIN', 'VID', 0, #01/31/2000#)"));
+    struct Case {
+        QDate reference;
+        bool due;
+    };
+    for (const Case& c : {Case {QDate(2024, 2, 29), false}, Case {QDate(2024, 3, 1), true}}) {
+        SCOPED_TRACE(c.reference.toString(Qt::ISODate).toStdString());
+        auto rs = main->OpenRecordset(dueStatement(c.reference));
+        rs->FindFirst(QStringLiteral("TVEH_DETAIL_TypTrav = 'VID' AND TVEH_DETAIL_DatVis = #01/31/2000#"));
+        EXPECT_TRUE(rs->NoMatch()); // period 0: never due
+        rs->FindFirst(QStringLiteral("TVEH_DETAIL_DatVis = #01/31/2024# AND TVEH_DETAIL_Period = 1"));
+        ASSERT_EQ(!rs->NoMatch(), c.due);
+        if (c.due) {
+            EXPECT_EQ(rs->Fields(QStringLiteral("DatePrev")).Value().toDate(), QDate(2024, 2, 29));
+            EXPECT_TRUE(rs->Fields(QStringLiteral("TVEH_IMMAT")).Value().isNull());
+        }
+    }
+    main->Execute(QStringLiteral("DELETE FROM TVEH_DETAIL WHERE TVEH_DETAIL_Immat = 'ZZ''FIN'"));
+}
+
 TEST_F(LaterStatements, HistoryDateSelectionNarrowsOnTheSortDate)
 {
     const QString immat = demo::sample::QuoteImmat;
@@ -430,6 +528,10 @@ TEST_F(LaterStatements, AbandonMovesTheLastVisitThroughTheDueListTo2100)
     auto due = main->OpenRecordset(dueStatement(info.reference), dbOpenDynaset);
     // Not found: nothing to edit.
     due->FindFirst(QStringLiteral("TVEH_Immat = ") + quoted(immat) + QStringLiteral(" AND TVEH_DETAIL_TYPTRAV = ") + quoted(QStringLiteral("XX'")));
+    EXPECT_TRUE(due->NoMatch());
+    // A work whose vehicle is gone shows an empty registration, which no
+    // registration field equals: its abandon finds nothing.
+    due->FindFirst(QStringLiteral("TVEH_Immat = '' AND TVEH_DETAIL_TYPTRAV = 'VID'"));
     EXPECT_TRUE(due->NoMatch());
 
     due->FindFirst(QStringLiteral("TVEH_Immat = ") + quoted(immat) + QStringLiteral(" AND TVEH_DETAIL_TYPTRAV = ") + quoted(QStringLiteral("VID")));
