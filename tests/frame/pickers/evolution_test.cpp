@@ -106,6 +106,28 @@ TEST_F(ReleaseNotes, NotesOfThisModuleNewestFirst)
     EXPECT_EQ(open(QString()).text, Module10);
 }
 
+TEST_F(ReleaseNotes, StatementsAsWrittenAndASecondActivationAddsNothing)
+{
+    buildDemo();
+    NumAppli = 10;
+    QString modules, captionAfter, textAfter;
+    const Seen s = open(QStringLiteral("/5"), [&](F_EVOLUTION& e) {
+        modules = e.DBD_Modules->RecordSource();
+        // Activated again: the walk is at its end, the caption is set again.
+        e.setCaption(QString());
+        forms::detail::setActiveForm(nullptr);
+        forms::detail::setActiveForm(&e);
+        captionAfter = e.Caption();
+        textAfter = e.CTX_EVOLUTION->Text();
+    });
+    EXPECT_EQ(s.statement, QStringLiteral("SELECT TEVOLUTION.NUMAPPLI, TEVOLUTION.REVISION, TEVOLUTION.DATE, TEVOLUTION.DETAIL From TEVOLUTION "
+                                          "WHERE TEVOLUTION.NUMAPPLI = 5 ORDER BY TEVOLUTION.NUMAPPLI, TEVOLUTION.REVISION DESC;"));
+    EXPECT_EQ(modules, QStringLiteral("SELECT * From TNUMAPPLI ORDER BY NUMAPPLI;"));
+    EXPECT_FALSE(s.text.isEmpty());
+    EXPECT_EQ(textAfter, s.text);
+    EXPECT_EQ(captionAfter, QStringLiteral("Evolutions Planning atelier"));
+}
+
 TEST_F(ReleaseNotes, CommandLineChoosesTheModule)
 {
     buildDemo();
