@@ -18,13 +18,10 @@
 #include "platform/runtime/dates.h"
 #include "platform/runtime/strings.h"
 
-#ifdef HAVE_DEMO_SUITE
 #include "demo/demo_suite.h"
-#endif
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -53,57 +50,6 @@ long daoWalk(const dao::DatabasePtr& db, const QString& sql, double* firstRowMs 
     return rows;
 }
 
-#ifndef HAVE_DEMO_SUITE
-// Without the demo builder: the tables the measures need, with random rows.
-QString generate(const QString& folder, int factor, QDate reference)
-{
-    const QString file = QDir(folder).filePath(QStringLiteral("KESTRAMO.MDB"));
-    auto db = dao::DBEngine().Workspaces(0).CreateDatabase(file);
-    db->Execute(QStringLiteral("CREATE TABLE TVEH (TVEH_IMMAT TEXT(20) CONSTRAINT PrimaryKey PRIMARY KEY, TVEH_MARQUE TEXT(30), "
-                               "TVEH_CODCLI TEXT(10), TVEH_EDIT BIT)"));
-    db->Execute(QStringLiteral("CREATE TABLE TVEH_DETAIL (TVEH_DETAIL_Immat TEXT(20), TVEH_DETAIL_TypTrav TEXT(3), "
-                               "TVEH_DETAIL_Period SMALLINT, TVEH_DETAIL_DatVis DATETIME, "
-                               "CONSTRAINT PrimaryKey PRIMARY KEY (TVEH_DETAIL_Immat, TVEH_DETAIL_TypTrav))"));
-    db->Execute(QStringLiteral("CREATE TABLE TAFF (TAFF_Numaff INTEGER CONSTRAINT PrimaryKey PRIMARY KEY, TAFF_CodCli TEXT(10), "
-                               "TAFF_Immatr TEXT(20), TAFF_Site TEXT(10), TAFF_LibOpe TEXT(60), TAFF_DatSortieEff DATETIME)"));
-    QRandomGenerator rnd(42);
-    const QStringList makes = {"Peugeot", "Renault", "Citroën", "Dacia", "Toyota"};
-    const QStringList sites = {"PAR", "LYO", "NAN", "BOR", "LIL"};
-    const QStringList works = {"VID", "PNE", "FRE", "CTL", "CLI"};
-    const int vehicles = 120 * factor;
-    auto immat = [](int i) { return QStringLiteral("%1-%2-%3").arg(QChar('A' + i % 26)).arg(i % 1000, 3, 10, QLatin1Char('0')).arg(i / 1000); };
-    db->BeginTrans();
-    auto veh = db->OpenRecordset(QStringLiteral("TVEH"), dao::dbOpenTable);
-    auto det = db->OpenRecordset(QStringLiteral("TVEH_DETAIL"), dao::dbOpenTable);
-    auto aff = db->OpenRecordset(QStringLiteral("TAFF"), dao::dbOpenTable);
-    for (int i = 0; i < vehicles; ++i) {
-        veh->AddNew();
-        veh->Fields(QStringLiteral("TVEH_IMMAT")).setValue(immat(i));
-        veh->Fields(QStringLiteral("TVEH_MARQUE")).setValue(makes[i % makes.size()]);
-        veh->Fields(QStringLiteral("TVEH_CODCLI")).setValue(QStringLiteral("C%1").arg(i % (40 * factor)));
-        veh->Update();
-    }
-    for (int i = 0; i < 300 * factor; ++i) {
-        det->AddNew();
-        det->Fields(QStringLiteral("TVEH_DETAIL_Immat")).setValue(immat(i % vehicles));
-        det->Fields(QStringLiteral("TVEH_DETAIL_TypTrav")).setValue(works[(i / vehicles) % works.size()]);
-        det->Fields(QStringLiteral("TVEH_DETAIL_Period")).setValue(int16_t(6 * (1 + rnd.bounded(4))));
-        det->Fields(QStringLiteral("TVEH_DETAIL_DatVis")).setValue(rt::Variant::fromDate(reference.addDays(-rnd.bounded(900))));
-        det->Update();
-    }
-    for (int i = 0; i < 600 * factor; ++i) {
-        aff->AddNew();
-        aff->Fields(QStringLiteral("TAFF_Numaff")).setValue(i + 1);
-        aff->Fields(QStringLiteral("TAFF_Immatr")).setValue(immat(rnd.bounded(vehicles)));
-        aff->Fields(QStringLiteral("TAFF_Site")).setValue(sites[rnd.bounded(sites.size())]);
-        aff->Fields(QStringLiteral("TAFF_LibOpe")).setValue(QStringLiteral("Entretien"));
-        aff->Update();
-    }
-    db->CommitTrans();
-    return file;
-}
-#endif
-
 void line(const char* what, double daoMs, double rawMs, const char* target = nullptr)
 {
     std::printf("  %-52s %9.1f ms   raw %9.1f ms   x%.2f%s%s\n", what, daoMs, rawMs, rawMs > 0 ? daoMs / rawMs : 0.0,
@@ -122,7 +68,6 @@ int main(int argc, char** argv)
 
     QElapsedTimer build;
     build.start();
-#ifdef HAVE_DEMO_SUITE
     demo::SuiteInfo info = demo::holdsSuite(folder) ? demo::SuiteInfo{} : demo::buildSuite(folder, factor);
     QString file = info.mainFile;
     if (file.isEmpty())
@@ -130,11 +75,6 @@ int main(int argc, char** argv)
     if (info.reference.isValid())
         reference = info.reference;
     std::printf("Demo suite (factor %d) in %s: %.1f s\n", factor, qPrintable(folder), build.elapsed() / 1000.0);
-#else
-    QDir().mkpath(folder);
-    const QString file = generate(folder, factor, reference);
-    std::printf("Generated tables (factor %d) in %s: %.1f s\n", factor, qPrintable(folder), build.elapsed() / 1000.0);
-#endif
 
     auto db = dao::DBEngine().Workspaces(0).OpenDatabase(file);
     const QString due = QStringLiteral(

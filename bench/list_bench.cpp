@@ -22,9 +22,7 @@
 #include "platform/grid/grid.h"
 #include "platform/grid/grid_p.h"
 
-#ifdef HAVE_DEMO_SUITE
 #include "demo/demo_suite.h"
-#endif
 
 #include <QApplication>
 #include <QDir>
@@ -62,18 +60,8 @@ double rawWalk(const QString& file, const QString& jetSql, long* rowsOut)
 
 void makeVehicles(const QString& file, int n)
 {
-#ifdef HAVE_DEMO_SUITE
     demo::MainOptions options;
     dao::DatabasePtr db = demo::createMainDatabase(file, options);
-#else
-    dao::DatabasePtr db = dao::DBEngine().Workspaces(0).CreateDatabase(file);
-    QString ddl = QStringLiteral("CREATE TABLE TVEH (TVEH_IMMAT TEXT(20) CONSTRAINT PrimaryKey PRIMARY KEY, TVEH_MARQUE TEXT(30), "
-                                 "TVEH_ComplIdent TEXT(50), TVEH_CODCLI TEXT(10), TVEH_Note1 TEXT(100), TVEH_Note2 TEXT(100),");
-    for (int i = 1; i <= 22; ++i)
-        ddl += QStringLiteral(" TVEH_USER%1 TEXT(30),").arg(i);
-    ddl += QStringLiteral(" TVEH_EDIT BIT)");
-    db->Execute(ddl);
-#endif
     static const char* makes[] = {"Renault", "Peugeot", "Citroën", "Iveco", "Mercedes", "Volvo", "Scania", "Man", "DAF", "Fiat", "Ford", "Toyota"};
     auto rs = db->OpenRecordset(QStringLiteral("TVEH"), dao::dbOpenTable);
     db->BeginTrans();
