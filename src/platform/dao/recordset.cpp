@@ -782,6 +782,8 @@ void DynasetRecordset::start()
             bases_[b].ridColumn = visible_ + int(b);
         bool any = false;
         QStringList origins;
+        // Each base table's definition, read once for all its fields.
+        std::vector<std::optional<TableSchema>> schemas(bases_.size());
         for (int i = 0; i < visible_; ++i) {
             ColInfo c;
             c.name = QString::fromUtf8(sqlite3_column_name(s, i));
@@ -797,7 +799,9 @@ void DynasetRecordset::start()
                     if (bases_[b].table.compare(t, Qt::CaseInsensitive) == 0) {
                         c.base = int(b);
                         c.baseColumn = QString::fromUtf8(origin);
-                        const TableSchema ts = core_->schema(bases_[b].table);
+                        if (!schemas[b])
+                            schemas[b] = core_->schema(bases_[b].table);
+                        const TableSchema& ts = *schemas[b];
                         const int k = ts.column(c.baseColumn);
                         if (k >= 0) {
                             c.notNull = ts.columns[size_t(k)].notNull;
