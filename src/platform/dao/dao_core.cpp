@@ -170,14 +170,6 @@ void Stmt::finalize()
     s_ = nullptr;
 }
 
-void Stmt::reset()
-{
-    if (s_) {
-        sqlite3_reset(s_);
-        sqlite3_clear_bindings(s_);
-    }
-}
-
 void bindValue(sqlite3_stmt* s, int index, const rt::Variant& v)
 {
     switch (v.type()) {

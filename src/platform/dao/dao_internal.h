@@ -48,7 +48,6 @@ public:
     explicit operator bool() const { return s_ != nullptr; }
     // Steps once: true on a row, false when done; raises on error.
     bool step() { return stepStatement(db_, s_, file_); }
-    void reset();
     void finalize();
 
 private:

@@ -259,7 +259,6 @@ private:
     QHash<QString, std::shared_ptr<Plan>> plans_;
     // Find's memoised indexes: field -> key -> positions (ascending).
     std::unordered_map<int, QHash<QString, std::vector<long>>> findIndex_;
-    std::vector<int> valueKinds_; // per column, for expressions: 0 unknown
 
     void start();
     bool fetchOne();
