@@ -24,12 +24,6 @@ Variant Now()
     return Variant::fromDateTime(n);
 }
 
-static QDate addMonthsClamped(const QDate& d, int months)
-{
-    // QDate::addMonths already keeps the day or takes the month's last day.
-    return d.addMonths(months);
-}
-
 Variant DateAdd(const QString& interval, double number, const Variant& date)
 {
     if (date.isNull())
@@ -38,12 +32,13 @@ Variant DateAdd(const QString& interval, double number, const Variant& date)
     qint64 n = qint64(std::trunc(number)); // the platform drops the fraction
     QString iv = interval.toLower();
     QDateTime r;
+    // QDate::addMonths keeps the day, or takes the month's last day.
     if (iv == QLatin1String("yyyy"))
-        r = QDateTime(addMonthsClamped(dt.date(), int(n * 12)), dt.time());
+        r = QDateTime(dt.date().addMonths(int(n * 12)), dt.time());
     else if (iv == QLatin1String("q"))
-        r = QDateTime(addMonthsClamped(dt.date(), int(n * 3)), dt.time());
+        r = QDateTime(dt.date().addMonths(int(n * 3)), dt.time());
     else if (iv == QLatin1String("m"))
-        r = QDateTime(addMonthsClamped(dt.date(), int(n)), dt.time());
+        r = QDateTime(dt.date().addMonths(int(n)), dt.time());
     else if (iv == QLatin1String("d") || iv == QLatin1String("y") || iv == QLatin1String("w"))
         r = dt.addDays(n);
     else if (iv == QLatin1String("ww"))

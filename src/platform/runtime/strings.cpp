@@ -193,7 +193,7 @@ QString Format(const Variant& v, const QString& picture)
         return formatDate(v.toDateTime(), regional().shortDate);
     if (picture.compare(QLatin1String("General Date"), Qt::CaseInsensitive) == 0)
         return CDate(v).toString();
-    bool numeric = !picture.isEmpty() && (picture[0] == QLatin1Char('0') || picture[0] == QLatin1Char('#'));
+    const bool numeric = (picture[0] == QLatin1Char('0') || picture[0] == QLatin1Char('#'));
     if (numeric)
         return formatNumber(v.toDouble(), picture);
     // A text that is not a date keeps its text under a date picture.
