@@ -726,7 +726,7 @@ SuiteInfo buildSuite(const QString& folder, const SuiteOptions& options)
     info.works = sample.works.size();
     info.jobs = sample.jobs.size();
     for (const Work& w : sample.works)
-        if (w.period != 0 && w.datvis.isValid() && w.datvis.addMonths(w.period) < info.reference)
+        if (w.period != 0 && w.datvis.isValid() && rt::DateAdd(QStringLiteral("m"), w.period, Variant::fromDate(w.datvis)).toDate() < info.reference)
             ++info.dueWorks;
     return info;
 }
