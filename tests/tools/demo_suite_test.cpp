@@ -34,6 +34,18 @@ long countRows(const dao::DatabasePtr& db, const QString& table)
     return n;
 }
 
+// The number of the run-time error a statement raises, 0 when none.
+template <class F>
+int errorOf(F&& f)
+{
+    try {
+        f();
+    } catch (const rt::RuntimeError& e) {
+        return e.Number();
+    }
+    return 0;
+}
+
 long countStatement(const dao::DatabasePtr& db, const QString& sql)
 {
     auto rs = db->OpenRecordset(sql, dao::dbOpenDynaset);
@@ -418,7 +430,7 @@ TEST(DemoSuiteBuild, RefusesAFolderThatHoldsAnInstallation)
     ini.write("CALENDRIER=1\r\n");
     ini.close();
     EXPECT_TRUE(demo::holdsSuite(folder));
-    EXPECT_THROW(demo::buildSuite(folder), rt::RuntimeError);
+    EXPECT_EQ(errorOf([&] { demo::buildSuite(folder); }), 3204);
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     EXPECT_EQ(ini.readAll(), QByteArray("CALENDRIER=1\r\n")) << "nothing is overwritten";
     EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath("dbpath.mdb")));
@@ -553,7 +565,7 @@ TEST_F(DemoVariants, CreatingOverAnExistingFileIsRefused)
 {
     auto db = demo::createStockDatabase(file("WIMBRELO.MDB"));
     db->Close();
-    EXPECT_THROW(demo::createStockDatabase(file("WIMBRELO.MDB")), rt::RuntimeError);
+    EXPECT_EQ(errorOf([&] { demo::createStockDatabase(file("WIMBRELO.MDB")); }), 3204);
 }
 
 } // namespace
