@@ -127,8 +127,6 @@ F_CALENDAR2::F_CALENDAR2() : Form(Design)
 
 void F_CALENDAR2::Form_Load()
 {
-    Ctl_Cible.Oublier();
-
     // A black frame of 5 twips around the month view.
     setWidth(CAL->Width() + 10);
     setHeight(CAL->Height() + 10);
