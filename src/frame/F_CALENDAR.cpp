@@ -92,7 +92,6 @@ void Calendar::registerKind()
 }
 
 void Calendar::setAvailable(bool on) { g_calendarAvailable = on; }
-bool Calendar::available() { return g_calendarAvailable; }
 
 // ---------------------------------------------------------------------------
 // The calendar picker

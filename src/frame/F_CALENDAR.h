@@ -23,7 +23,6 @@ public:
     // cannot, creating it raises error 339, as a missing component does:
     // tests turn it off to see the month-view picker take over.
     static void setAvailable(bool on);
-    static bool available();
 
 protected:
     void Jour_Clique(const QDate& Jour) override;
