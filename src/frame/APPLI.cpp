@@ -41,8 +41,6 @@ void Decoupe_SQL(const QString& Sql, QString& Base, QString& Cond, QString& Ordr
     }
 
     Base = Trim(s);
-    Cond = Trim(Cond);
-    Ordre = Trim(Ordre);
 }
 
 double Conv_Numerique(const QString& s)
