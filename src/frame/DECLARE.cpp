@@ -9,9 +9,7 @@ int32_t Zone_Hauteur = 0;
 
 int16_t NumAppli = 0;
 
-int16_t Trad_Active = 0;
 QString Trad_Police;
-int16_t Trad_Charset = 0;
 
 bool Mire_Active = true;
 QString Mire_Apro;

@@ -27,10 +27,8 @@ extern int32_t Zone_Hauteur;
 // used, 0 before.
 extern int16_t NumAppli;
 
-// Translation: off for the whole run.
-extern int16_t Trad_Active;
+// Translation font (translation is off for the whole run).
 extern QString Trad_Police;
-extern int16_t Trad_Charset;
 
 // Values of the settings file (kestramo.ini).
 extern bool Mire_Active;

@@ -1,7 +1,5 @@
 #include "frame/TRAD.h"
 
-#include "frame/DECLARE.h"
-
 QString TRAD(const QString& Texte, const rt::Variant& Brut)
 {
     Q_UNUSED(Brut);
@@ -12,6 +10,6 @@ rt::Variant Traduit_Feuille(forms::Form& Frm)
 {
     Q_UNUSED(Frm);
     // A translating version would look up the window's texts in the data
-    // folder's translation table when Trad_Active is on.
+    // folder's translation table when translation is on.
     return rt::Variant();
 }
