@@ -79,6 +79,8 @@ TEST_F(MainWindow, StartUpOnAGoodSuite)
 {
     makeSuite();
     demo::writeSettingsFile(root() + demo::SettingsFileName, 1);
+    // The start-up clears the translation font, whatever it held.
+    Trad_Police = QStringLiteral("Arial");
     ASSERT_TRUE(start());
     EXPECT_TRUE(boxes().empty());
     EXPECT_EQ(Type_Calendrier, 1);
