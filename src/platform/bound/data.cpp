@@ -352,11 +352,6 @@ void Data::attachNamedClients()
     }
 }
 
-std::vector<DataClient*> Data::allClients() const
-{
-    return clients_;
-}
-
 void Data::showFields()
 {
     const auto controls = fieldControls();

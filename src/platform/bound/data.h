@@ -196,7 +196,6 @@ private:
     bool fieldsChanged() const;
     void attachNamedClients();
     std::vector<forms::Control*> fieldControls() const;
-    std::vector<DataClient*> allClients() const;
     void autoOpen();
     void reportError(const rt::RuntimeError& e);
 

@@ -78,7 +78,6 @@ struct GridPrivate {
     // the whole grid's).
     bool inDesign() const { return q->Parent() && !designFinished; }
     bool detached = false;
-    QString dataSourceName;
     int userDepth = 0;                      // inside a user's action (mouse, key, painting)
 
     // Raises an event of the grid: as the user's (errors shown and
@@ -242,11 +241,6 @@ public:
     {
         beginResetModel();
         endResetModel();
-    }
-    void insertRowsAt(int first, int last)
-    {
-        beginInsertRows({}, first, last);
-        endInsertRows();
     }
     void beginRemove(int first, int last) { beginRemoveRows({}, first, last); }
     void endRemove() { endRemoveRows(); }
