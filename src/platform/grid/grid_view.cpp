@@ -205,8 +205,9 @@ void GridModel::cellChanged(int col, int row)
 
 void GridModel::rowChanged(int row)
 {
-    for (int c = 1; c <= d->maxCols; ++c)
-        cellChanged(c, row);
+    if (row < 1 || row > d->maxRows || d->maxCols < 1)
+        return;
+    emit dataChanged(index(row - 1, 0), index(row - 1, d->maxCols - 1));
 }
 
 void GridModel::headersChanged()
