@@ -168,21 +168,25 @@ bool Outils_Liste(int Index, grid::Grid* Grille, bound::Data* Data)
             Avec_Signet = true;
         }
         if (MsgBox(TRAD("Confirmez-vous la création du fichier Excel ?"), vbYesNo) == vbYes) {
-            const bool Protection = Grille->Protect();
-            Grille->setProtect(false);
-            Grille->setPrintColHeaders(true);
             const QString Nom = Grille->ToolTipText() + QStringLiteral(".XLS");
-            Screen.setMousePointer(vbHourglass);
             bool Ecrit = false;
-            try {
+            {
+                // The pointer and the grid's protection come back, also when
+                // the export fails.
+                struct Remise {
+                    grid::Grid* Grille;
+                    bool Protection;
+                    ~Remise()
+                    {
+                        Screen.setMousePointer(vbDefault);
+                        Grille->setProtect(Protection);
+                    }
+                } remise{Grille, Grille->Protect()};
+                Grille->setProtect(false);
+                Grille->setPrintColHeaders(true);
+                Screen.setMousePointer(vbHourglass);
                 Ecrit = Grille->ExportToExcel(Nom, QStringLiteral("Feuille1"), QString());
-            } catch (...) {
-                Screen.setMousePointer(vbDefault);
-                Grille->setProtect(Protection);
-                throw;
             }
-            Screen.setMousePointer(vbDefault);
-            Grille->setProtect(Protection);
             if (Ecrit)
                 MsgBox(TRAD("Votre fichier Excel a été créé dans ") + repertoireCourant() + QStringLiteral("   sous le nom :  ") + Nom,
                        vbOKOnly);
