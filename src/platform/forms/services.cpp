@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QFont>
 #include <QKeyEvent>
 #include <QLibraryInfo>
@@ -337,11 +336,6 @@ QString AppObject::Path() const
     while (p.size() > 1 && (p.endsWith(QLatin1Char('/')) || p.endsWith(QLatin1Char('\\'))))
         p.chop(1);
     return p;
-}
-
-QString AppObject::EXEName() const
-{
-    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
 }
 
 int AppObject::Major() const { return app::VersionMajor; }

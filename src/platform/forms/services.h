@@ -113,7 +113,6 @@ struct AppObject {
     // The program's folder (or the one a test gave), without a final
     // separator.
     QString Path() const;
-    QString EXEName() const;
     int Major() const;
     int Minor() const;
     int Revision() const;
