@@ -6,7 +6,6 @@
 #include "platform/runtime/regional.h"
 #include "platform/runtime/strings.h"
 
-#include <QColor>
 #include <cmath>
 
 namespace grid::cells {
@@ -167,16 +166,6 @@ rt::Variant fieldValue(const CellFormat& f, const QString& text, int fieldType)
     if (v.isString())
         return rt::Variant(isTicked(text) ? QStringLiteral("1") : QStringLiteral("0"));
     return v;
-}
-
-QColor colorFromOle(long ole)
-{
-    return QColor(int(ole & 0xFF), int((ole >> 8) & 0xFF), int((ole >> 16) & 0xFF));
-}
-
-long oleFromColor(const QColor& c)
-{
-    return long(c.red()) | (long(c.green()) << 8) | (long(c.blue()) << 16);
 }
 
 } // namespace grid::cells

@@ -3,7 +3,6 @@
 // the values it stands for (display text, typed value, field value).
 #include "platform/runtime/variant.h"
 
-#include <QColor>
 #include <QDate>
 #include <QString>
 #include <optional>
@@ -62,10 +61,6 @@ rt::Variant fieldValue(const CellFormat& f, const QString& text, int fieldType);
 
 // The check state of a check box's text ("1", "True", "Vrai"... are ticked).
 bool isTicked(const QString& text);
-
-// An OLE colour (blue-green-red order: 255 is red) and back.
-QColor colorFromOle(long ole);
-long oleFromColor(const QColor& c);
 
 } // namespace cells
 } // namespace grid

@@ -248,9 +248,9 @@ void GridPrinter::drawRow(QPainter& p, int r, double y, double h) const
         } else {
             if (d->printColor) {
                 if (auto b = d->lookup(&Style::back, c, r))
-                    p.fillRect(cell, cells::colorFromOle(*b));
+                    p.fillRect(cell, forms::colorFromOle(int32_t(*b)));
                 if (auto f = d->lookup(&Style::fore, c, r))
-                    p.setPen(cells::colorFromOle(*f));
+                    p.setPen(forms::colorFromOle(int32_t(*f)));
             }
             const QString& text = d->cellText(c, r);
             const int type = d->cellType(c, r);

@@ -133,11 +133,11 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
         return {};
     case Qt::BackgroundRole:
         if (auto b = d->lookup(&Style::back, c, r))
-            return QBrush(cells::colorFromOle(*b));
+            return QBrush(forms::colorFromOle(int32_t(*b)));
         return {};
     case Qt::ForegroundRole:
         if (auto f = d->lookup(&Style::fore, c, r))
-            return QBrush(cells::colorFromOle(*f));
+            return QBrush(forms::colorFromOle(int32_t(*f)));
         return {};
     case Qt::FontRole:
         if (!d->fontStyled)
