@@ -1547,27 +1547,6 @@ QString quoteName(const QString& name)
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
-QString literalOf(const rt::Variant& v)
-{
-    switch (v.type()) {
-    case rt::VarType::Empty:
-    case rt::VarType::Null:
-        return QStringLiteral("NULL");
-    case rt::VarType::Integer:
-    case rt::VarType::Long:
-        return QString::number(v.toLong());
-    case rt::VarType::Double:
-        return QString::number(v.toDouble(), 'g', 17);
-    case rt::VarType::Boolean:
-        return v.toBool() ? QStringLiteral("-1") : QStringLiteral("0");
-    case rt::VarType::Date:
-        return rt::SqlText(QString::fromLatin1(canonicalDate(v.toDateSerial())));
-    case rt::VarType::String:
-        return rt::SqlText(v.toString());
-    }
-    return QStringLiteral("NULL");
-}
-
 Translation translate(const QString& jetSql)
 {
     Parser p(jetSql);

@@ -41,8 +41,6 @@ struct Criterion {
     QString sql;                       // the whole criterion, fields as parameters
     std::vector<int> params;           // field index of each parameter ?1, ?2, ...
     std::vector<CriterionTerm> terms;  // one per term of the top-level AND chain
-    std::vector<QString> termSql;      // the SQL of each term (fields as parameters)
-    std::vector<std::vector<int>> termParams; // parameters of each term, numbered from 1
 };
 
 // Resolves a field named in a criterion (qualifier may be empty) to its
@@ -84,7 +82,5 @@ DeclaredType declaredType(const char* decltype_);
 
 // An SQL name between double quotes, inner quotes doubled.
 QString quoteName(const QString& name);
-// The SQLite literal of a run-time value (dates in their stored form).
-QString literalOf(const rt::Variant& v);
 
 } // namespace dao::jet
