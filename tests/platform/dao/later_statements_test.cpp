@@ -525,6 +525,17 @@ TEST_F(LaterStatements, HistoryDateSelectionNarrowsOnTheSortDate)
 TEST_F(LaterStatements, AbandonMovesTheLastVisitThroughTheDueListTo2100)
 {
     const QString immat = demo::sample::QuoteImmat;
+    // The last visit of each work of the vehicle, by type of work.
+    const auto visitsOfQuoteVehicle = [&] {
+        std::map<QString, QDate> visits;
+        for (auto rs = main->OpenRecordset(QStringLiteral("SELECT * FROM TVEH_DETAIL WHERE TVEH_DETAIL_Immat = ") + quoted(immat));
+             !rs->Eof(); rs->MoveNext())
+            visits[rs->Fields(QStringLiteral("TVEH_DETAIL_TypTrav")).Value().text()] = rs->Fields(QStringLiteral("TVEH_DETAIL_DATVIS")).Value().toDate();
+        return visits;
+    };
+    const std::map<QString, QDate> visitsBefore = visitsOfQuoteVehicle();
+    ASSERT_EQ(visitsBefore.count(QStringLiteral("LAV")), 1u);
+    ASSERT_EQ(visitsBefore.count(QStringLiteral("CT")), 1u);
     auto due = main->OpenRecordset(dueStatement(info.reference), dbOpenDynaset);
     // Not found: nothing to edit.
     due->FindFirst(QStringLiteral("TVEH_Immat = ") + quoted(immat) + QStringLiteral(" AND TVEH_DETAIL_TYPTRAV = ") + quoted(QStringLiteral("XX'")));
@@ -542,13 +553,13 @@ TEST_F(LaterStatements, AbandonMovesTheLastVisitThroughTheDueListTo2100)
     due->Update();
 
     // The work itself carries the new date; the other works of the vehicle keep theirs.
-    std::map<QString, QDate> visits;
-    for (auto rs = main->OpenRecordset(QStringLiteral("SELECT * FROM TVEH_DETAIL WHERE TVEH_DETAIL_Immat = ") + quoted(immat));
-         !rs->Eof(); rs->MoveNext())
-        visits[rs->Fields(QStringLiteral("TVEH_DETAIL_TypTrav")).Value().text()] = rs->Fields(QStringLiteral("TVEH_DETAIL_DATVIS")).Value().toDate();
-    EXPECT_EQ(visits[QStringLiteral("VID")], demo::AbandonDate);
-    EXPECT_NE(visits[QStringLiteral("LAV")], demo::AbandonDate);
-    EXPECT_NE(visits[QStringLiteral("CT")], demo::AbandonDate);
+    const std::map<QString, QDate> visits = visitsOfQuoteVehicle();
+    ASSERT_EQ(visits.size(), visitsBefore.size());
+    EXPECT_EQ(visits.at(QStringLiteral("VID")), demo::AbandonDate);
+    EXPECT_EQ(visits.at(QStringLiteral("LAV")), visitsBefore.at(QStringLiteral("LAV")));
+    EXPECT_EQ(visits.at(QStringLiteral("CT")), visitsBefore.at(QStringLiteral("CT")));
+    EXPECT_NE(visits.at(QStringLiteral("LAV")), demo::AbandonDate);
+    EXPECT_NE(visits.at(QStringLiteral("CT")), demo::AbandonDate);
 
     // The next query leaves it out.
     auto again = main->OpenRecordset(dueStatement(info.reference));
