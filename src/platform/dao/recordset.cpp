@@ -709,7 +709,8 @@ bool isStatementText(const QString& s)
     const QString t = s.trimmed();
     if (t.startsWith(QLatin1Char('(')))
         return true;
-    const QString first = t.section(QRegularExpression(QStringLiteral("\\s")), 0, 0).toUpper();
+    static const QRegularExpression blank(QStringLiteral("\\s"));
+    const QString first = t.section(blank, 0, 0).toUpper();
     return first == QLatin1String("SELECT") || first == QLatin1String("TRANSFORM");
 }
 
