@@ -582,14 +582,20 @@ void GridPrivate::activate(int c, int r)
         if (pos >= 0 && data->currentPosition() != pos && !inEvent)
             data->moveTo(pos);
     }
-    if (view && maxRows >= 1 && maxCols >= 1) {
-        programmatic = true;
-        const QModelIndex idx = model->index(r - 1, c - 1);
-        selection->setCurrentIndex(idx, QItemSelectionModel::NoUpdate);
-        view->scrollTo(idx);
-        programmatic = false;
-        view->viewport()->update();
-    }
+    if (maxRows >= 1 && maxCols >= 1)
+        showActiveCell(c, r);
+}
+
+void GridPrivate::showActiveCell(int c, int r)
+{
+    if (!view)
+        return;
+    programmatic = true;
+    const QModelIndex idx = model->index(r - 1, c - 1);
+    selection->setCurrentIndex(idx, QItemSelectionModel::NoUpdate);
+    view->scrollTo(idx);
+    programmatic = false;
+    view->viewport()->update();
 }
 
 void GridPrivate::toggleCheck(int c, int r)

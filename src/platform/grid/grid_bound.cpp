@@ -353,14 +353,8 @@ void GridPrivate::followRecord()
     if (r == activeRow)
         return;
     activeRow = r;
-    if (view && maxCols >= 1) {
-        programmatic = true;
-        const QModelIndex idx = model->index(r - 1, std::clamp(activeCol, 1, maxCols) - 1);
-        selection->setCurrentIndex(idx, QItemSelectionModel::NoUpdate);
-        view->scrollTo(idx);
-        programmatic = false;
-        view->viewport()->update();
-    }
+    if (maxCols >= 1)
+        showActiveCell(std::clamp(activeCol, 1, maxCols), r);
 }
 
 void GridPrivate::forgetRow(std::unordered_map<int, RowData>::iterator it)

@@ -206,6 +206,9 @@ struct GridPrivate {
     // --- events ---
     bool tryUserMove(int newCol, int newRow); // LeaveCell, LeaveRow, record move
     void activate(int col, int row);          // the program makes a cell active
+    // The view's current cell moves to the active cell and into sight,
+    // without the events of a user's move.
+    void showActiveCell(int col, int row);
     void toggleCheck(int col, int row);
     bool commitTyped(int col, int row, const QString& text);
     void fireDataFill(int col, int row, int fGetData, bool& cancel);
