@@ -77,8 +77,7 @@ std::optional<double> parseNumber(const QString& text)
 
 static int monthFromName(const QString& word)
 {
-    static const QStringList fr = {"janvier", "février", "mars", "avril", "mai", "juin", "juillet",
-        "août", "septembre", "octobre", "novembre", "décembre"};
+    const QStringList& fr = monthNames();
     static const QStringList en = {"january", "february", "march", "april", "may", "june", "july",
         "august", "september", "october", "november", "december"};
     QString w = word.toLower();

@@ -3,6 +3,7 @@
 // separator. French by default; tests may change them.
 #include <QChar>
 #include <QString>
+#include <QStringList>
 
 namespace rt {
 
@@ -19,6 +20,10 @@ struct RegionalSettings {
 };
 
 RegionalSettings& regional();
+
+// Month names (January first) and day names (Monday first) of the language.
+const QStringList& monthNames();
+const QStringList& dayNames();
 void resetRegional(); // back to the French defaults
 
 } // namespace rt

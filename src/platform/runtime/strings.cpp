@@ -82,9 +82,8 @@ QString SqlText(const QString& s)
 
 static QString formatDate(const QDateTime& dt, const QString& picture)
 {
-    static const QStringList monthsFr = {"janvier", "février", "mars", "avril", "mai", "juin", "juillet",
-        "août", "septembre", "octobre", "novembre", "décembre"};
-    static const QStringList daysFr = {"lundi", "mardi", "mercredi", "jeudi", "vendredi", "samedi", "dimanche"};
+    const QStringList& monthsFr = monthNames();
+    const QStringList& daysFr = dayNames();
     QString out;
     const QString p = picture;
     int i = 0;

@@ -130,7 +130,8 @@ double Variant::toDouble() const
     case VarType::String: {
         if (auto n = parseNumber(s_))
             return *n;
-        // A text holding a date converts to its serial, as CDbl does.
+        // A text holding a date converts to its serial (CDbl itself takes
+        // numbers only and refuses such a text).
         if (auto d = parseDate(s_))
             return *d;
         Raise(ErrTypeMismatch);
