@@ -1,8 +1,12 @@
 // The program: the application object, the program's look (Fusion style),
-// Qt's French texts and the command line, then the main window, whose
-// start-up runs before it shows. The program runs with the suite's module
-// folder as current directory.
+// Qt's French texts and the command line, then the main window, given the
+// child windows it opens and the Word wrapper it creates, whose start-up
+// runs before it shows. The program runs with the suite's module folder as
+// current directory.
 #include "frame/MDIMENU_VEH.h"
+#include "reminders/FRELANCES.h"
+#include "reminders/gword.h"
+#include "vehicles/FFICVEH.h"
 
 #include "platform/forms/forms.h"
 
@@ -13,5 +17,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TOLVARK"));
     forms::prepareApplication();
-    return forms::run(forms::instance<MDIMENU_VEH>());
+    MDIMENU_VEH& Principale = forms::instance<MDIMENU_VEH>();
+    Principale.Raccorde({&forms::instance<FFICVEH>, &forms::instance<FRELANCES>, &Cree_Outil_Word});
+    return forms::run(Principale);
 }

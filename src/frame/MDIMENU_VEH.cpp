@@ -8,9 +8,6 @@
 #include "frame/M_ECRAN.h"
 #include "frame/M_PATCH_VEH.h"
 #include "frame/TRAD.h"
-#include "reminders/FRELANCES.h"
-#include "reminders/gword.h"
-#include "vehicles/FFICVEH.h"
 
 #include "platform/runtime/errors.h"
 #include "platform/runtime/strings.h"
@@ -83,6 +80,35 @@ MDIMENU_VEH::MDIMENU_VEH()
     PIC_STATUS.on(&StatusBar::PanelClick, [this](Panel& p) { PIC_STATUS_PanelClick(p); });
 }
 
+void MDIMENU_VEH::Raccorde(Raccordement r)
+{
+    Raccord = std::move(r);
+}
+
+namespace {
+
+// A part of the wiring that the program did not give: the platform's
+// "object not set" error (91).
+template <class F>
+const F& Raccord_Donne(const F& f)
+{
+    if (!f)
+        rt::Raise(rt::ErrObjectNotSet);
+    return f;
+}
+
+} // namespace
+
+forms::Form& MDIMENU_VEH::Fiches()
+{
+    return Raccord_Donne(Raccord.Fiches)();
+}
+
+forms::Form& MDIMENU_VEH::Relances()
+{
+    return Raccord_Donne(Raccord.Relances)();
+}
+
 void MDIMENU_VEH::MDIForm_Load()
 {
     int16_t Etape = 0;
@@ -133,7 +159,7 @@ void MDIMENU_VEH::MDIForm_Load()
     Instruction([&] { Traduit_Feuille(*this); });
 
     Etape = 3;
-    Instruction([&] { Outil_Word = std::make_shared<GWORD>(); });
+    Instruction([&] { Raccord_Donne(Raccord.Cree_Outil_Word)(); });
 
     Instruction([&] {
         setCaption(Legende_Principale(Caption(), app::VersionMajor, app::VersionMinor, app::VersionRevision, Chemin_Donnees));
@@ -185,7 +211,7 @@ void MDIMENU_VEH::MDIForm_Resize()
 void MDIMENU_VEH::M_VEHIC_Click()
 {
     Sans_Arret("M_VEHIC_Click", [&] {
-        FFICVEH& Fiche = instance<FFICVEH>();
+        Form& Fiche = Fiches();
         Fiche.Show();
         Fiche.ZOrder(0);
         Fiche.setWindowState(vbNormal);
@@ -198,9 +224,9 @@ void MDIMENU_VEH::M_VEHIC_Click()
 void MDIMENU_VEH::M_RELANC_Click()
 {
     Sans_Arret("M_RELANC_Click", [&] {
-        FRELANCES& Relances = instance<FRELANCES>();
-        Relances.Show();
-        Relances.ZOrder(0);
+        Form& Fenetre = Relances();
+        Fenetre.Show();
+        Fenetre.ZOrder(0);
         Panel& Panneau = PIC_STATUS->Panels()(3);
         Panneau.setVisible(true);
         Panneau.setText(QStringLiteral("Relances"));
@@ -225,10 +251,10 @@ void MDIMENU_VEH::PIC_STATUS_PanelClick(Panel& Panel)
     Sans_Arret("PIC_STATUS_PanelClick", [&] {
         switch (Panel.Index()) {
         case 2:
-            instance<FFICVEH>().ZOrder(0);
+            Fiches().ZOrder(0);
             break;
         case 3:
-            instance<FRELANCES>().ZOrder(0);
+            Relances().ZOrder(0);
             break;
         default:
             break;

@@ -8,10 +8,27 @@
 #include "platform/forms/forms.h"
 
 #include <QString>
+#include <functional>
+
+// What the main window opens or creates but does not know: the program
+// gives it before the start-up (the frame depends on no window of the
+// vehicles or the reminders).
+struct Raccordement {
+    // The vehicle window (menu "Fiches véhicules", status-bar panel 2).
+    std::function<forms::Form&()> Fiches;
+    // The reminders window (menu "Relances", status-bar panel 3).
+    std::function<forms::Form&()> Relances;
+    // Creates the shared Word wrapper object (start-up, step 3).
+    std::function<void()> Cree_Outil_Word;
+};
 
 class MDIMENU_VEH : public forms::MDIForm {
 public:
     MDIMENU_VEH();
+
+    // Gives the main window its child windows and the Word wrapper's
+    // creation. A part left empty raises an error where it is used.
+    void Raccorde(Raccordement r);
 
     forms::Ctl<forms::Menu> M_VEHIC {this, "M_VEHIC"};
     forms::Ctl<forms::Menu> M_RELANC {this, "M_RELANC"};
@@ -33,6 +50,10 @@ protected:
 private:
     // Panel 1: the window's height, " x ", its width, in twips.
     void Affiche_Taille();
+    forms::Form& Fiches();
+    forms::Form& Relances();
+
+    Raccordement Raccord;
 };
 
 // The caption of the main window: `caption`, "   V", major, ".", minor, ".",

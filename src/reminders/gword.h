@@ -11,6 +11,8 @@ public:
     ~GWORD() = default;
 };
 
-// The one shared instance, created by the main window's start-up and kept
-// until the program ends.
+// The one shared instance, created by the main window's start-up (through
+// Cree_Outil_Word, which the program gives it) and kept until the program
+// ends.
 extern std::shared_ptr<GWORD> Outil_Word;
+void Cree_Outil_Word();

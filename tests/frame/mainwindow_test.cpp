@@ -35,6 +35,7 @@ protected:
     bool start()
     {
         MDIMENU_VEH& m = instance<MDIMENU_VEH>();
+        m.Raccorde({&instance<FFICVEH>, &instance<FRELANCES>, &Cree_Outil_Word});
         try {
             m.Load();
         } catch (const forms::EndProgram&) {

@@ -2,7 +2,9 @@
 // open, written to the build folder for a look by eye.
 #include "frame/MDIMENU_VEH.h"
 #include "frame_fixture.h"
+#include "reminders/FRELANCES.h"
 #include "reminders/gword.h"
+#include "vehicles/FFICVEH.h"
 
 #include "demo/demo_suite.h"
 #include "platform/forms/forms.h"
@@ -23,6 +25,7 @@ TEST_F(Screenshot, MainWindowOnADemoSuite)
     forms::testing::setScreenSize(19200, 12000);
 
     MDIMENU_VEH& m = forms::instance<MDIMENU_VEH>();
+    m.Raccorde({&forms::instance<FFICVEH>, &forms::instance<FRELANCES>, &Cree_Outil_Word});
     m.Load();
     ASSERT_FALSE(session().ended());
     m.Show();
