@@ -7,10 +7,8 @@
 #include "frame/TRAD.h"
 
 #include "platform/dao/dao.h"
-#include "platform/forms/services.h"
+#include "platform/forms/errors.h"
 #include "platform/runtime/errors.h"
-
-#include <cstdint>
 
 using namespace dao;
 using namespace forms;
@@ -29,15 +27,15 @@ QString Fichier_Base(const QString& chemin)
 
 void Control_Appli()
 {
-    int16_t Etape = 0;
+    ErrorHandler Err(QStringLiteral("control appli: ({step}) : {text}"));
     DatabasePtr Db_Path;
     RecordsetPtr Rs_Path;
     RecordsetPtr Rs_Par;
-    try {
-        Etape = 0;
+    Err([&] {
+        Err.Etape = 0;
         const QString Chemin_Path = Dossier_Parent_Courant();
 
-        Etape = 1;
+        Err.Etape = 1;
         const QString Fichier_Path = Trouver_Fichier(Chemin_Path + QStringLiteral("dbpath.mdb"));
         if (Fichier_Path.isEmpty()) {
             MsgBox(TRAD(QStringLiteral("La base de données DBPATH.MDB est introuvable !")), vbCritical + vbOKOnly,
@@ -46,7 +44,7 @@ void Control_Appli()
         }
         Db_Path = DBEngine().Workspaces(0).OpenDatabase(Fichier_Path);
 
-        Etape = 2;
+        Err.Etape = 2;
         Rs_Path = Db_Path->OpenRecordset(QStringLiteral("TPATH"), dbOpenTable);
         Rs_Path->setIndex(QStringLiteral("PrimaryKey"));
         DBEngine().Idle(dbFreeLocks);
@@ -67,7 +65,7 @@ void Control_Appli()
         if (!Rs_Path->NoMatch())
             Chemin_Stock = Rs_Path->Fields(QStringLiteral("TPATH_PATH")).Value().toString();
 
-        Etape = 3;
+        Err.Etape = 3;
         if (!Base_Principale)
             rt::Raise(rt::ErrObjectNotSet);
         Rs_Par = Base_Principale->OpenRecordset(QStringLiteral("TPAR"), dbOpenTable);
@@ -80,9 +78,5 @@ void Control_Appli()
                    vbOKOnly, App.Title());
             End();
         }
-    } catch (const std::exception& e) {
-        MsgBox(QStringLiteral("control appli: (") + QString::number(Etape) + QStringLiteral(") : ")
-                   + rt::errInfo(e).Description,
-               vbOKOnly, App.Title());
-    }
+    });
 }

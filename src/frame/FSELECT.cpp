@@ -106,7 +106,11 @@ Condition_Selection Construit_Condition(const QString& F, int Type_Colonne, int 
                 return c;
             }
         }
-        const rt::Variant d = rt::CDate(rt::Variant(v)); // 13 when it is no date
+        if (!rt::IsDate(rt::Variant(v))) {
+            c.issue = Condition_Selection::Valeur_Refusee;
+            return c;
+        }
+        const rt::Variant d = rt::CDate(rt::Variant(v));
         c.issue = Condition_Selection::Ajout;
         // Month first, with the year in four digits: a two-digit year would
         // be read back in 1930-2029 and select the wrong century.
@@ -137,7 +141,11 @@ Condition_Selection Construit_Condition(const QString& F, int Type_Colonne, int 
         }
         // Typed with the regional separator, written with the statement's
         // decimal point.
-        const double n = Conv_Numerique(v); // 13 when it is no number
+        if (!rt::Trim(v).isEmpty() && !rt::IsNumeric(rt::Variant(v))) {
+            c.issue = Condition_Selection::Valeur_Refusee;
+            return c;
+        }
+        const double n = Conv_Numerique(v);
         c.issue = Condition_Selection::Ajout;
         c.Texte = QStringLiteral(" %1%2%3 ").arg(F, op, rt::numberText(n, true));
         return c;
@@ -210,12 +218,8 @@ void FSELECT::Cmd_GoSelection_Click()
     // A failing step is told and the selection goes on with the next one;
     // the dialog closes at the end. Only a value that is no date or no
     // number keeps the dialog open, for a corrected value.
-    auto Etape = [](auto&& instruction) {
-        OnError(instruction, [](int Number, const QString& Description) {
-            Screen.setMousePointer(vbDefault);
-            MsgBox(QStringLiteral("SELECTION (ERREUR %1): %2").arg(Number).arg(Description), vbOKOnly);
-        });
-    };
+    ErrorHandler Etape(QStringLiteral("SELECTION (ERREUR {number}): {text}"));
+    Etape.resetsPointer();
 
     Screen.setMousePointer(vbHourglass);
 
@@ -233,25 +237,17 @@ void FSELECT::Cmd_GoSelection_Click()
         });
     } else {
         Condition_Selection c;
-        bool Refusee = false;
-        Etape([&] {
-            try {
-                c = Construit_Condition(Champ_Liste, Type_Colonne, Position, Valeur);
-            } catch (const rt::RuntimeError& e) {
-                if (e.Number() != rt::ErrTypeMismatch)
-                    throw;
-                // The value is refused: the dialog stays open with it.
-                Refusee = true;
-                Screen.setMousePointer(vbDefault);
-                const bool Date = Type_Colonne == 0;
-                MsgBox(QStringLiteral("SELECTION ERR. ") + QString::number(e.Number()) +
-                           TRAD(Date ? QStringLiteral(" Saisie d'une date attendue ")
-                                     : QStringLiteral(" Saisie d'une valeur numérique attendue ")),
-                       vbOKOnly);
-            }
-        });
-        if (Refusee)
+        Etape([&] { c = Construit_Condition(Champ_Liste, Type_Colonne, Position, Valeur); });
+        if (c.issue == Condition_Selection::Valeur_Refusee) {
+            // The dialog stays open with the value.
+            Screen.setMousePointer(vbDefault);
+            const bool Date = Type_Colonne == 0;
+            MsgBox(QStringLiteral("SELECTION ERR. ") + QString::number(rt::ErrTypeMismatch) +
+                       TRAD(Date ? QStringLiteral(" Saisie d'une date attendue ")
+                                 : QStringLiteral(" Saisie d'une valeur numérique attendue ")),
+                   vbOKOnly);
             return;
+        }
         if (c.issue == Condition_Selection::Mode_Impossible) {
             Etape([&] { MsgBox(TRAD("Ce mode de sélection est impossible sur ce type colonne..."), vbOKOnly); });
             Fermer = true;

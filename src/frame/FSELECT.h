@@ -36,10 +36,9 @@ struct Condition_Selection {
         Ajout,           // `Texte` is joined to the WHERE part
         Aucune,          // nothing to add (a check-box word that is no yes or no)
         Mode_Impossible, // "Contient" on a date, check-box or number column
+        Valeur_Refusee,  // no date on a date column, no number on a number column
     };
     Issue issue = Aucune;
     QString Texte;
 };
-// Raises 13 with the description of the check ("date" or "nombre") when the
-// value is not a date on a date column or not a number on a number column.
 Condition_Selection Construit_Condition(const QString& F, int Type_Colonne, int Position, const QString& v);

@@ -93,14 +93,9 @@ void Afficher_Evolutions()
 
 void F_EVOLUTION::Form_Load()
 {
-    int Etape = 0;
     // Each statement on its own: an error is shown with the step and the
     // loading goes on with the next statement.
-    auto Instruction = [&](auto&& corps) {
-        OnError(corps, [&](int, const QString& Description) {
-            MsgBox(QStringLiteral("Load: (%1) %2").arg(Etape).arg(Description), vbOKOnly);
-        });
-    };
+    ErrorHandler Load(QStringLiteral("Load: ({step}) {text}"));
 
     Module_Lu = false;
     const QString Commande = Command();
@@ -119,26 +114,26 @@ void F_EVOLUTION::Form_Load()
         vNumAppli = NumAppli;
     }
 
-    Etape = 10;
+    Load.Etape = 10;
     const QString Base = Trouver_Fichier(Chemin_Evolutions());
     if (Base.isEmpty()) {
         MsgBox(TRAD(QStringLiteral("La base des notes de version est introuvable :")) + QLatin1Char('\n') + Chemin_Evolutions(),
                vbOKOnly + vbExclamation);
         return;
     }
-    Instruction([&] { DBD_evolution->setDatabaseName(Base); });
-    Instruction([&] { DBD_Modules->setDatabaseName(Base); });
+    Load([&] { DBD_evolution->setDatabaseName(Base); });
+    Load([&] { DBD_Modules->setDatabaseName(Base); });
 
-    Etape = 20;
-    Instruction([&] {
+    Load.Etape = 20;
+    Load([&] {
         DBD_evolution->setRecordSource(
             QStringLiteral("SELECT TEVOLUTION.NUMAPPLI, TEVOLUTION.REVISION, TEVOLUTION.DATE, TEVOLUTION.DETAIL From TEVOLUTION ")
             + QStringLiteral("WHERE TEVOLUTION.NUMAPPLI = ") + QString::number(vNumAppli) + QLatin1Char(' ')
             + QStringLiteral("ORDER BY TEVOLUTION.NUMAPPLI, TEVOLUTION.REVISION DESC;"));
     });
 
-    Etape = 30;
-    Instruction([&] {
+    Load.Etape = 30;
+    Load([&] {
         DBD_Modules->setRecordSource(QStringLiteral("SELECT * ") + QStringLiteral("From TNUMAPPLI ") + QStringLiteral("ORDER BY NUMAPPLI;"));
     });
     Module_Lu = true;

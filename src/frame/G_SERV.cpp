@@ -3,7 +3,7 @@
 #include "frame/CHEMINS.h"
 #include "frame/DECLARE.h"
 
-#include "platform/forms/services.h"
+#include "platform/forms/errors.h"
 #include "platform/runtime/convert.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/strings.h"
@@ -132,7 +132,7 @@ void Init_Params_Locaux()
     if (chemin.isEmpty())
         return;
 
-    try {
+    forms::ErrorHandler(QStringLiteral("Procedure Init_Params_Locaux : {text}"))([&] {
         QFile fichier(chemin);
         if (!fichier.open(QIODevice::ReadOnly))
             Raise(75, QStringLiteral("Erreur d'accès au chemin/fichier"));
@@ -145,8 +145,5 @@ void Init_Params_Locaux()
                 break;
             Lire_Ligne(lue);
         }
-    } catch (const std::exception& e) {
-        forms::MsgBox(QStringLiteral("Procedure Init_Params_Locaux : ") + errInfo(e).Description, forms::vbOKOnly,
-                      forms::App.Title());
-    }
+    });
 }

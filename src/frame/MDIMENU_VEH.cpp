@@ -44,18 +44,6 @@ const FormDef Design = {
 // Number of panels of the status bar, each 1440 twips wide at least.
 constexpr int Nombre_Panneaux = 4;
 
-// Reports an error of a menu, resize or status-bar handler without ending
-// the program: the handler's name, the error's number and its text.
-template <class F>
-void Sans_Arret(const char* handler, F&& body)
-{
-    OnError(std::forward<F>(body), [handler](int Number, const QString& Description) {
-        MsgBox(QLatin1String(handler) + QStringLiteral(" Err. ") + QString::number(Number) + QStringLiteral(" : ")
-                   + Description,
-               vbOKOnly, App.Title());
-    });
-}
-
 } // namespace
 
 QString Legende_Principale(const QString& caption, int major, int minor, int revision, const QString& dossier)
@@ -111,20 +99,12 @@ forms::Form& MDIMENU_VEH::Relances()
 
 void MDIMENU_VEH::MDIForm_Load()
 {
-    int16_t Etape = 0;
-    // Each statement: an error is shown with the step and the start-up goes
-    // on with the next statement. The end of the program passes through.
-    auto Instruction = [&Etape](auto&& statement) {
-        try {
-            statement();
-        } catch (const std::exception& e) {
-            MsgBox(QStringLiteral("Load: (") + QString::number(Etape) + QStringLiteral(") ") + rt::errInfo(e).Description,
-                   vbOKOnly, App.Title());
-        }
-    };
+    // Each statement on its own: an error is shown with the step and the
+    // start-up goes on with the next statement.
+    ErrorHandler Load(QStringLiteral("Load: ({step}) {text}"));
 
     // Status bar panels as designed: four panels of 1440 twips.
-    Instruction([&] {
+    Load([&] {
         auto Liste = PIC_STATUS->Panels();
         while (Liste.Count() < Nombre_Panneaux)
             Liste.Add();
@@ -134,50 +114,50 @@ void MDIMENU_VEH::MDIForm_Load()
         }
     });
 
-    Instruction([&] { Init_Params_Locaux(); });
+    Load([&] { Init_Params_Locaux(); });
 
-    Etape = 0;
-    Instruction([&] { Ecran_Largeur = Screen.Width(); });
-    Instruction([&] { Ecran_Hauteur = Screen.Height(); });
-    Instruction([&] { setWidth(Ecran_Largeur == 12000 ? Ecran_Largeur : Ecran_Largeur - 2445); });
+    Load.Etape = 0;
+    Load([&] { Ecran_Largeur = Screen.Width(); });
+    Load([&] { Ecran_Hauteur = Screen.Height(); });
+    Load([&] { setWidth(Ecran_Largeur == 12000 ? Ecran_Largeur : Ecran_Largeur - 2445); });
     // The list dialogs centre themselves vertically in this area: the main
     // window as the next statements place it (top 0, 500 twips less than
     // the screen). The resize handler keeps it up to date.
-    Instruction([&] {
+    Load([&] {
         Zone_Top = 0;
         Zone_Hauteur = Ecran_Hauteur - 500;
     });
-    Instruction([&] { setHeight(Ecran_Hauteur - 500); });
-    Instruction([&] { setTop(0); });
-    Instruction([&] { setLeft(0); });
+    Load([&] { setHeight(Ecran_Hauteur - 500); });
+    Load([&] { setTop(0); });
+    Load([&] { setLeft(0); });
 
-    Etape = 1;
-    Instruction([&] { Control_Appli(); });
+    Load.Etape = 1;
+    Load([&] { Control_Appli(); });
 
-    Etape = 2;
-    Instruction([&] { Trad_Police = QString(); });
-    Instruction([&] { Traduit_Feuille(*this); });
+    Load.Etape = 2;
+    Load([&] { Trad_Police = QString(); });
+    Load([&] { Traduit_Feuille(*this); });
 
-    Etape = 3;
-    Instruction([&] { Raccord_Donne(Raccord.Cree_Outil_Word)(); });
+    Load.Etape = 3;
+    Load([&] { Raccord_Donne(Raccord.Cree_Outil_Word)(); });
 
-    Instruction([&] {
+    Load([&] {
         setCaption(Legende_Principale(Caption(), app::VersionMajor, app::VersionMinor, app::VersionRevision, Chemin_Donnees));
     });
 
-    Etape = 4;
-    Instruction([&] {
+    Load.Etape = 4;
+    Load([&] {
         if (Patch_Structure())
             End();
     });
 
-    Instruction([&] {
+    Load([&] {
         auto Liste = PIC_STATUS->Panels();
         for (int i = 2; i <= Liste.Count(); ++i)
             Liste(i).setVisible(false);
         Liste(1).setVisible(true);
     });
-    Instruction([&] { Affiche_Taille(); });
+    Load([&] { Affiche_Taille(); });
 }
 
 void MDIMENU_VEH::Affiche_Taille()
@@ -187,7 +167,7 @@ void MDIMENU_VEH::Affiche_Taille()
 
 void MDIMENU_VEH::MDIForm_Resize()
 {
-    Sans_Arret("MDIForm_Resize", [&] {
+    ErrorHandler::named(QStringLiteral("MDIForm_Resize"))([&] {
         Affiche_Taille();
         if (WindowState() == vbMinimized)
             return;
@@ -210,7 +190,7 @@ void MDIMENU_VEH::MDIForm_Resize()
 
 void MDIMENU_VEH::M_VEHIC_Click()
 {
-    Sans_Arret("M_VEHIC_Click", [&] {
+    ErrorHandler::named(QStringLiteral("M_VEHIC_Click"))([&] {
         Form& Fiche = Fiches();
         Fiche.Show();
         Fiche.ZOrder(0);
@@ -223,7 +203,7 @@ void MDIMENU_VEH::M_VEHIC_Click()
 
 void MDIMENU_VEH::M_RELANC_Click()
 {
-    Sans_Arret("M_RELANC_Click", [&] {
+    ErrorHandler::named(QStringLiteral("M_RELANC_Click"))([&] {
         Form& Fenetre = Relances();
         Fenetre.Show();
         Fenetre.ZOrder(0);
@@ -235,7 +215,7 @@ void MDIMENU_VEH::M_RELANC_Click()
 
 void MDIMENU_VEH::M_INFOS_Click()
 {
-    Sans_Arret("M_INFOS_Click", [&] {
+    ErrorHandler::named(QStringLiteral("M_INFOS_Click"))([&] {
         NumAppli = 10;
         instance<F_EVOLUTION>().Show(vbModal);
     });
@@ -248,7 +228,7 @@ void MDIMENU_VEH::M_QUIT_Click()
 
 void MDIMENU_VEH::PIC_STATUS_PanelClick(Panel& Panel)
 {
-    Sans_Arret("PIC_STATUS_PanelClick", [&] {
+    ErrorHandler::named(QStringLiteral("PIC_STATUS_PanelClick"))([&] {
         switch (Panel.Index()) {
         case 2:
             Fiches().ZOrder(0);

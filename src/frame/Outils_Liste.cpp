@@ -335,9 +335,7 @@ QString Sql_Base_Where()
 void Action_Dialogue(const QString& Nom, const std::function<void()>& Action)
 {
     Screen.setMousePointer(vbHourglass);
-    OnError(Action, [&](int Number, const QString& Description) {
-        MsgBox(Nom + QStringLiteral(" (ERR. %1): %2").arg(Number).arg(Description), vbOKOnly);
-    });
+    ErrorHandler(Nom + QStringLiteral(" (ERR. {number}): {text}"))(Action);
     Screen.setMousePointer(vbDefault);
 }
 

@@ -1,5 +1,5 @@
 // Services: message boxes (scripted and real), mouse pointer, process
-// start, the application object, error helpers.
+// start, the application object.
 #include "test_forms.h"
 
 #include <QAbstractButton>
@@ -148,32 +148,6 @@ TEST(Services, CommandLine)
     EXPECT_EQ(Command(), QString());
     setCommandLine(QStringLiteral("/5"));
     EXPECT_EQ(Command(), QStringLiteral("/5"));
-}
-
-TEST(Services, OnErrorHandsNumberAndTextToTheProceduresHandler)
-{
-    ft::GTestSession session;
-    int number = 0;
-    QString description;
-    bool after = false;
-    const bool completed = OnError(
-        [&] {
-            rt::Raise(rt::ErrNoCurrentRecord);
-            after = true;
-        },
-        [&](int n, const QString& d) {
-            number = n;
-            description = d;
-        });
-    EXPECT_FALSE(completed);
-    EXPECT_FALSE(after);
-    EXPECT_EQ(number, 3021);
-    EXPECT_EQ(description, rt::errorText(3021));
-
-    EXPECT_TRUE(OnError([] {}, [](int, const QString&) { ADD_FAILURE(); }));
-
-    // End is not an error: it goes through.
-    EXPECT_THROW(OnError([] { End(); }, [](int, const QString&) { ADD_FAILURE(); }), EndProgram);
 }
 
 TEST(Services, BeepIsRecorded)
