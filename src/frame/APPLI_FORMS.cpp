@@ -16,7 +16,7 @@ bool Vrai(const rt::Variant& v)
     if (v.isNull() || v.isEmpty())
         return false;
     bool b = false;
-    if (!rt::ResumeNext([&] { b = v.toBool(); }))
+    if (!forms::ResumeNext([&] { b = v.toBool(); }))
         return false;
     return b;
 }
@@ -55,22 +55,22 @@ void Init_Base_Form(forms::Form& Frm, const QString& Base)
 void Selection_Texte()
 {
     forms::TextBox* Boite = nullptr;
-    rt::ResumeNext([&] { Boite = dynamic_cast<forms::TextBox*>(forms::Screen.ActiveControl()); });
+    forms::ResumeNext([&] { Boite = dynamic_cast<forms::TextBox*>(forms::Screen.ActiveControl()); });
     if (!Boite)
         return;
-    rt::ResumeNext([&] { Boite->setSelStart(0); });
-    rt::ResumeNext([&] { Boite->setSelLength(int(Boite->Text().size())); });
+    forms::ResumeNext([&] { Boite->setSelStart(0); });
+    forms::ResumeNext([&] { Boite->setSelLength(int(Boite->Text().size())); });
 }
 
 void Libere_RowSource(forms::Form& frm)
 {
     std::vector<Control*> Liste;
-    rt::ResumeNext([&] {
+    forms::ResumeNext([&] {
         for (Control* c : frm.Controls())
             Liste.push_back(c);
     });
     for (Control* c : Liste) {
-        rt::ResumeNext([&] {
+        forms::ResumeNext([&] {
             if (c->isKind(QStringLiteral("DBCombo")) || c->isKind(QStringLiteral("DBList")))
                 c->setProperty(QStringLiteral("RowSource"), rt::Variant());
         });

@@ -11,7 +11,7 @@
 namespace {
 
 using forms::Control;
-using rt::ResumeNext;
+using forms::ResumeNext;
 
 // The kinds of control the fit tells apart.
 enum class Sorte {

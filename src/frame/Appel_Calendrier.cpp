@@ -20,9 +20,9 @@ namespace {
 // (with its own target). Returns false when showing it failed.
 bool Afficher(forms::Form& Selecteur)
 {
-    if (rt::ResumeNext([&] { Selecteur.Show(forms::vbModal); }))
+    if (forms::ResumeNext([&] { Selecteur.Show(forms::vbModal); }))
         return true;
-    rt::ResumeNext([&] {
+    forms::ResumeNext([&] {
         if (Selecteur.isLoaded())
             Selecteur.Unload();
     });

@@ -146,7 +146,7 @@ void FCHERCHE::Focus_Valeur()
     if (!w)
         return;
     QTimer::singleShot(0, w, [this] {
-        rt::ResumeNext([&] {
+        ResumeNext([&] {
             if (isLoaded() && Visible())
                 CTX3_CHERCHE->SetFocus();
         });

@@ -210,7 +210,7 @@ void FSELECT::Cmd_GoSelection_LostFocus()
 
 void FSELECT::Cmd_FinSelection_Click()
 {
-    rt::ResumeNext([&] { Unload(); });
+    ResumeNext([&] { Unload(); });
 }
 
 void FSELECT::Cmd_GoSelection_Click()

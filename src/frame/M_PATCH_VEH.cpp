@@ -3,11 +3,11 @@
 #include "frame/DECLARE.h"
 
 #include "platform/dao/dao.h"
-#include "platform/forms/services.h"
+#include "platform/forms/errors.h"
 #include "platform/runtime/errors.h"
 
 using namespace dao;
-using rt::ResumeNext;
+using forms::ResumeNext;
 
 QString Journal_Patch;
 bool Patch_Erreur = false;
