@@ -1,9 +1,9 @@
 #include "frame/CHEMINS.h"
 
 #include "frame/APPLI.h"
+#include "platform/runtime/dir.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QtGlobal>
 
 QString Repertoire_Courant()
@@ -39,23 +39,5 @@ QString Chemin_Kestramo(const QString& chemin)
 
 QString Trouver_Fichier(const QString& chemin)
 {
-    if (chemin.isEmpty())
-        return QString();
-    QString p = chemin;
-    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const QFileInfo exact(p);
-    if (exact.isFile())
-        return p;
-    const int cut = int(p.lastIndexOf(QLatin1Char('/')));
-    const QString dossier = cut < 0 ? QStringLiteral(".") : p.left(cut + 1);
-    const QString nom = p.mid(cut + 1);
-    if (nom.isEmpty())
-        return QString();
-    const QDir dir(dossier);
-    const QStringList entries = dir.entryList(QDir::Files);
-    for (const QString& e : entries) {
-        if (e.compare(nom, Qt::CaseInsensitive) == 0)
-            return (cut < 0 ? QString() : dossier) + e;
-    }
-    return QString();
+    return rt::FindFile(chemin);
 }
