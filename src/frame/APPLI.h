@@ -16,6 +16,10 @@ class Form;
 // versions differ; reports any other error and returns.
 void Control_Appli();
 
+// Tells the form run time the program's title ("TOLVARK"), its version and
+// its folder (that of the executable). The program calls it first.
+void Identifie_Application();
+
 // The folder part of a path: up to and including its last "\", "/" or ":";
 // "" when it holds none.
 QString Extraire_Chemin(const QString& Chemin);

@@ -1,4 +1,4 @@
-// Database start-up.
+// The program's identity and the database start-up.
 #include "frame/APPLI.h"
 
 #include "app_version.h"
@@ -8,7 +8,10 @@
 
 #include "platform/dao/dao.h"
 #include "platform/forms/errors.h"
+#include "platform/forms/services.h"
 #include "platform/runtime/errors.h"
+
+#include <QCoreApplication>
 
 using namespace dao;
 using namespace forms;
@@ -24,6 +27,12 @@ QString Fichier_Base(const QString& chemin)
 }
 
 } // namespace
+
+void Identifie_Application()
+{
+    setAppIdentity({QStringLiteral("TOLVARK"), app::VersionMajor, app::VersionMinor, app::VersionRevision,
+                    QCoreApplication::applicationDirPath()});
+}
 
 void Control_Appli()
 {
@@ -69,7 +78,7 @@ void Control_Appli()
         if (!Base_Principale)
             rt::Raise(rt::ErrObjectNotSet);
         Rs_Par = Base_Principale->OpenRecordset(QStringLiteral("TPAR"), dbOpenTable);
-        const QString Version = QString::number(app::VersionMajor) + QLatin1Char('.') + QString::number(app::VersionMinor);
+        const QString Version = QString::number(App.Major()) + QLatin1Char('.') + QString::number(App.Minor());
         const rt::Variant Version_Base = Rs_Par->Fields(QStringLiteral("TPAR_Ver")).Value();
         // A version without value does not count as different.
         if (!Version_Base.isNull() && Version_Base.text() != Version) {

@@ -1,6 +1,5 @@
 #include "frame/MDIMENU_VEH.h"
 
-#include "app_version.h"
 #include "frame/APPLI.h"
 #include "frame/DECLARE.h"
 #include "frame/F_EVOLUTION.h"
@@ -142,7 +141,7 @@ void MDIMENU_VEH::MDIForm_Load()
     Load([&] { Raccord_Donne(Raccord.Cree_Outil_Word)(); });
 
     Load([&] {
-        setCaption(Legende_Principale(Caption(), app::VersionMajor, app::VersionMinor, app::VersionRevision, Chemin_Donnees));
+        setCaption(Legende_Principale(Caption(), App.Major(), App.Minor(), App.Revision(), Chemin_Donnees));
     });
 
     Load.Etape = 4;

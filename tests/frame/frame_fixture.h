@@ -2,6 +2,7 @@
 // A small installation of the suite in a temporary folder, with the module
 // folder as current directory, the message boxes scripted and the shared
 // variables of the program back at their start values.
+#include "frame/APPLI.h"
 #include "frame/DECLARE.h"
 #include "frame/M_ECRAN.h"
 #include "frame/M_PATCH_VEH.h"
@@ -45,6 +46,7 @@ protected:
         QDir(root()).mkpath(QStringLiteral("DONNEES"));
         QDir(root()).mkpath(QStringLiteral("STOCK"));
         resetSharedVariables();
+        Identifie_Application();
         session_ = std::make_unique<forms::testing::GTestSession>();
     }
     void TearDown() override

@@ -55,6 +55,7 @@ protected:
     void SetUp() override
     {
         registerKinds();
+        Identifie_Application();
         sess = std::make_unique<forms::testing::GTestSession>();
     }
     void TearDown() override { sess.reset(); }

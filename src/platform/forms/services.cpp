@@ -1,6 +1,5 @@
 #include "platform/forms/services.h"
 
-#include "app_version.h"
 #include "platform/forms/control.h"
 #include "platform/forms/testing.h"
 
@@ -25,7 +24,8 @@ namespace {
 bool g_endRequested = false;
 int g_mousePointer = vbDefault;
 QString g_commandLine;
-QString g_appPath; // set by tests; "" for the program's folder
+AppIdentity g_identity;
+QString g_appPath; // set by tests; "" for the application's folder
 Services* g_services = nullptr;
 
 // ---------------------------------------------------------------------------
@@ -328,20 +328,24 @@ void setCommandLine(const QString& commandLine) { g_commandLine = commandLine; }
 
 const AppObject App {};
 
+void setAppIdentity(const AppIdentity& identity) { g_identity = identity; }
+
 void setAppPath(const QString& folder) { g_appPath = folder; }
 
 QString AppObject::Path() const
 {
-    QString p = g_appPath.isEmpty() ? QCoreApplication::applicationDirPath() : g_appPath;
+    QString p = !g_appPath.isEmpty()     ? g_appPath
+        : !g_identity.folder.isEmpty() ? g_identity.folder
+                                         : QCoreApplication::applicationDirPath();
     while (p.size() > 1 && (p.endsWith(QLatin1Char('/')) || p.endsWith(QLatin1Char('\\'))))
         p.chop(1);
     return p;
 }
 
-int AppObject::Major() const { return app::VersionMajor; }
-int AppObject::Minor() const { return app::VersionMinor; }
-int AppObject::Revision() const { return app::VersionRevision; }
-QString AppObject::Title() const { return QStringLiteral("TOLVARK"); }
+int AppObject::Major() const { return g_identity.major; }
+int AppObject::Minor() const { return g_identity.minor; }
+int AppObject::Revision() const { return g_identity.revision; }
+QString AppObject::Title() const { return g_identity.title; }
 
 bool installFrenchTranslation()
 {

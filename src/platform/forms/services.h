@@ -54,7 +54,7 @@ inline int msgBoxDefaultButton(int style) { return (style & 0x300) >> 8; } // 0 
 QList<int> msgBoxAnswers(int style);
 
 // Shows a message box and returns the button chosen (vbOK ... vbNo). Without
-// a title, the application's title "TOLVARK". Closing the box with Escape
+// a title, the application's title (App.Title). Closing the box with Escape
 // or its close button gives vbCancel when the box has a Cancel button, and
 // the only answer for an OK-only box.
 int MsgBox(const QString& prompt, int buttons = vbOKOnly, const QString& title = QString());
@@ -109,18 +109,29 @@ void setCommandLine(const QString& commandLine); // set by main() and by tests
 // The application object
 // ---------------------------------------------------------------------------
 
+// What the application tells the run time about itself at start-up.
+struct AppIdentity {
+    QString title;
+    int major = 0;
+    int minor = 0;
+    int revision = 0;
+    QString folder; // "" for the folder of the program's executable
+};
+void setAppIdentity(const AppIdentity& identity);
+
 struct AppObject {
-    // The program's folder (or the one a test gave), without a final
+    // The application's folder (or the one a test gave), without a final
     // separator.
     QString Path() const;
     int Major() const;
     int Minor() const;
     int Revision() const;
-    QString Title() const; // "TOLVARK"
+    // The application's title ("" until the application gave it).
+    QString Title() const;
 };
 extern const AppObject App;
 
-// Tests: the folder App.Path gives; "" goes back to the program's folder.
+// Tests: the folder App.Path gives; "" goes back to the application's folder.
 void setAppPath(const QString& folder);
 
 // Loads Qt's French translation (qtbase_fr) so that Qt's own dialogs and

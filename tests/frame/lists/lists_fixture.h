@@ -5,6 +5,7 @@
 #include "liste_form.h"
 
 #include "demo/demo_suite.h"
+#include "frame/APPLI.h"
 #include "frame/DECLARE.h"
 #include "frame/FCHERCHE.h"
 #include "frame/FCLASSE.h"
@@ -92,6 +93,7 @@ protected:
         oldDir_ = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(work_.path()));
         rt::resetRegional();
+        Identifie_Application();
         FLISTE::Base = suite().mainFile;
         session_ = std::make_unique<ft::GTestSession>();
         // The main window keeps the work area up to date (its whole height).

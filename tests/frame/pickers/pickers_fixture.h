@@ -4,6 +4,7 @@
 // failures, a fixed "today", a fixed screen, and the shared variables put
 // back.
 #include "../suite_folder.h"
+#include "frame/APPLI.h"
 #include "frame/DECLARE.h"
 
 #include "platform/forms/forms.h"
@@ -27,6 +28,7 @@ protected:
     {
         ASSERT_TRUE(folder_.entered());
         reset();
+        Identifie_Application();
         rt::setClock([] { return QDateTime(Today, QTime(10, 30)); });
         session_ = std::make_unique<forms::testing::GTestSession>();
         forms::testing::setScreenSize(15360, 11520); // 1024 x 768 pixels

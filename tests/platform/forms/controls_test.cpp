@@ -481,12 +481,13 @@ TEST_F(ShownChild, AnErrorInAHandlerIsShownAndTheProgramGoesOn)
         ++runs;
         rt::Raise(rt::ErrFileNotFound);
     };
+    setAppIdentity({QStringLiteral("Essai"), 1, 0, 0, QString()});
     ft::answerNext(vbOK);
     ft::click(child.Cmd_ToolBar[0]);
     ASSERT_EQ(session.boxes().size(), 1u);
     EXPECT_EQ(session.lastBox().prompt, QStringLiteral("Erreur d'exécution '3024' :\n\nFichier introuvable."));
     EXPECT_EQ(session.lastBox().icon, vbCritical);
-    EXPECT_EQ(session.lastBox().title, QStringLiteral("TOLVARK"));
+    EXPECT_EQ(session.lastBox().title, QStringLiteral("Essai"));
 
     ft::answerNext(vbOK);
     ft::click(child.Cmd_ToolBar[0]);

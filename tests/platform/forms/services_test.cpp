@@ -14,6 +14,7 @@ namespace ft = forms::testing;
 TEST(Services, MessageBoxAnswersFromTheScriptAndIsRecorded)
 {
     ft::GTestSession session;
+    setAppIdentity({QStringLiteral("Essai"), 1, 2, 3, QString()});
     struct Case {
         int style;
         int answer;
@@ -29,7 +30,7 @@ TEST(Services, MessageBoxAnswersFromTheScriptAndIsRecorded)
         EXPECT_EQ(MsgBox(QStringLiteral("Supprimer la fiche ?"), c.style), c.answer);
         const ft::MessageBoxRecord& r = session.lastBox();
         EXPECT_EQ(r.prompt, QStringLiteral("Supprimer la fiche ?"));
-        EXPECT_EQ(r.title, QStringLiteral("TOLVARK")); // no title named: the application's
+        EXPECT_EQ(r.title, QStringLiteral("Essai")); // no title named: the application's
         EXPECT_EQ(r.buttons, c.buttons);
         EXPECT_EQ(r.icon, c.icon);
         EXPECT_EQ(r.defaultButton, c.defaultButton);
@@ -116,14 +117,28 @@ TEST(Services, RealProcessStartFailsForAMissingProgram)
     EXPECT_FALSE(qtServices().startProcess(QStringLiteral("/nonexistent/tolvark-test-program"), QStringLiteral("x")));
 }
 
-TEST(Services, ApplicationObject)
+TEST(Services, ApplicationObjectAsTheApplicationGaveIt)
 {
-    EXPECT_EQ(App.Title(), QStringLiteral("TOLVARK"));
-    EXPECT_EQ(App.Major(), 9);
-    EXPECT_EQ(App.Minor(), 5);
-    EXPECT_EQ(App.Revision(), 5);
+    // Nothing given: no title, version 0.0.0, the executable's folder.
+    EXPECT_EQ(App.Title(), QString());
+    EXPECT_EQ(App.Major(), 0);
     EXPECT_EQ(App.Path(), QCoreApplication::applicationDirPath());
     EXPECT_FALSE(App.Path().endsWith('/'));
+
+    setAppIdentity({QStringLiteral("Essai"), 9, 5, 12, QStringLiteral("/opt/suite/ESSAI/")});
+    EXPECT_EQ(App.Title(), QStringLiteral("Essai"));
+    EXPECT_EQ(App.Major(), 9);
+    EXPECT_EQ(App.Minor(), 5);
+    EXPECT_EQ(App.Revision(), 12);
+    EXPECT_EQ(App.Path(), QStringLiteral("/opt/suite/ESSAI"));
+    {
+        // A test's folder goes before it, and the session gives it back.
+        ft::GTestSession session;
+        setAppPath(QStringLiteral("/tmp/autre"));
+        EXPECT_EQ(App.Path(), QStringLiteral("/tmp/autre"));
+    }
+    EXPECT_EQ(App.Path(), QStringLiteral("/opt/suite/ESSAI"));
+    setAppIdentity({});
 }
 
 TEST(Services, ApplicationFolderSetByATest)
