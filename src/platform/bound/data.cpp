@@ -2,9 +2,11 @@
 
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
+#include "platform/forms/properties.h"
 #include "platform/forms/services.h"
 #include "platform/runtime/convert.h"
 #include "platform/runtime/errors.h"
+#include "platform/runtime/names.h"
 
 #include <algorithm>
 
@@ -140,11 +142,6 @@ struct Busy {
     int& n_;
 };
 
-bool same(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 // The value a bound control shows, and the one it gives back.
 void showValue(forms::Control* c, const rt::Variant& v)
 {
@@ -248,59 +245,39 @@ dao::RecordsetPtr Data::Recordset() const
     return view_;
 }
 
+namespace {
+
+const forms::PropertyTable<Data> DataProperties = {
+    {"DatabaseName", &Data::DatabaseName, &Data::setDatabaseName},
+    {"RecordSource", &Data::RecordSource, &Data::setRecordSource},
+    {"ReadOnly", &Data::ReadOnly, &Data::setReadOnly},
+    {"Exclusive", &Data::Exclusive, &Data::setExclusive},
+    {"Connect", &Data::Connect, &Data::setConnect},
+    {"RecordsetType", &Data::RecordsetType, &Data::setRecordsetType},
+    {"Options", &Data::Options, &Data::setOptions},
+    {"Caption", &Data::Caption, &Data::setCaption},
+    {"EOFAction", &Data::EOFAction, &Data::setEOFAction},
+    {"BOFAction", &Data::BOFAction, &Data::setBOFAction},
+};
+
+} // namespace
+
 rt::Variant Data::property(const QString& name) const
 {
-    if (same(name, QStringLiteral("DatabaseName")))
-        return databaseName_;
-    if (same(name, QStringLiteral("RecordSource")))
-        return recordSource_;
-    if (same(name, QStringLiteral("ReadOnly")))
-        return readOnly_;
-    if (same(name, QStringLiteral("Exclusive")))
-        return exclusive_;
-    if (same(name, QStringLiteral("Connect")))
-        return connect_;
-    if (same(name, QStringLiteral("RecordsetType")))
-        return recordsetType_;
-    if (same(name, QStringLiteral("Options")))
-        return options_;
-    if (same(name, QStringLiteral("Caption")))
-        return caption_;
-    if (same(name, QStringLiteral("EOFAction")))
-        return eofAction_;
-    if (same(name, QStringLiteral("BOFAction")))
-        return bofAction_;
+    if (auto v = DataProperties.read(*this, name))
+        return *v;
     return forms::Control::property(name);
 }
 
 void Data::setProperty(const QString& name, const rt::Variant& v)
 {
-    if (same(name, QStringLiteral("DatabaseName")))
-        return setDatabaseName(v.text());
-    if (same(name, QStringLiteral("RecordSource")))
-        return setRecordSource(v.text());
-    if (same(name, QStringLiteral("ReadOnly")))
-        return setReadOnly(v.toBool());
-    if (same(name, QStringLiteral("Exclusive")))
-        return setExclusive(v.toBool());
-    if (same(name, QStringLiteral("Connect")))
-        return setConnect(v.text());
-    if (same(name, QStringLiteral("RecordsetType")))
-        return setRecordsetType(v.toLong());
-    if (same(name, QStringLiteral("Options")))
-        return setOptions(v.toLong());
-    if (same(name, QStringLiteral("Caption")))
-        return setCaption(v.text());
-    if (same(name, QStringLiteral("EOFAction")))
-        return setEOFAction(v.toLong());
-    if (same(name, QStringLiteral("BOFAction")))
-        return setBOFAction(v.toLong());
-    forms::Control::setProperty(name, v);
+    if (!DataProperties.write(*this, name, v))
+        forms::Control::setProperty(name, v);
 }
 
 void Data::setDatabaseName(const QString& name)
 {
-    if (name.compare(databaseName_, Qt::CaseInsensitive) != 0) {
+    if (!rt::sameName(name, databaseName_)) {
         db_.reset();
         dbOpenedName_.clear();
     }
@@ -330,7 +307,7 @@ std::vector<forms::Control*> Data::fieldControls() const
         for (forms::Control* c : form_->Controls()) {
             if (c == this || !c->isBindable() || c->DataField().trimmed().isEmpty())
                 continue;
-            if (!same(c->DataSource(), name_))
+            if (!rt::sameName(c->DataSource(), name_))
                 continue;
             if (std::find(out.begin(), out.end(), c) == out.end())
                 out.push_back(c);
@@ -344,7 +321,7 @@ void Data::attachNamedClients()
     if (!form_ || !form_->isLoaded() || name_.isEmpty())
         return;
     for (forms::Control* c : form_->Controls()) {
-        if (c == this || !same(c->DataSource(), name_))
+        if (c == this || !rt::sameName(c->DataSource(), name_))
             continue;
         if (auto* dc = dynamic_cast<DataClient*>(c))
             if (std::find(clients_.begin(), clients_.end(), dc) == clients_.end())
@@ -403,7 +380,7 @@ void Data::Refresh()
     if (databaseName_.trimmed().isEmpty())
         rt::Raise(rt::ErrFileNotFound);
     dao::DatabasePtr db = db_;
-    if (!db || dbOpenedName_.compare(databaseName_, Qt::CaseInsensitive) != 0)
+    if (!db || !rt::sameName(dbOpenedName_, databaseName_))
         db = dao::DBEngine().Workspaces(0).OpenDatabase(databaseName_, exclusive_, readOnly_, connect_);
     int type = dao::dbOpenDynaset;
     if (recordsetType_ == vbRSTypeTable)

@@ -13,6 +13,7 @@
 // reports an uncaught error in a message box; an event raised by the
 // program (setting a property that raises it) runs inside the program's own
 // call, so that an error reaches the caller.
+#include "platform/runtime/names.h"
 #include "platform/runtime/variant.h"
 
 #include <QColor>
@@ -105,7 +106,7 @@ public:
     // "TabControl", "StatusBar", "Menu", or a kind another layer registered
     // ("Grid", "Data", ...).
     const QString& Kind() const { return kind_; }
-    bool isKind(const QString& kind) const { return kind_.compare(kind, Qt::CaseInsensitive) == 0; }
+    bool isKind(const QString& kind) const { return rt::sameName(kind_, kind); }
     Form* Parent() const { return form_; }
     // The container: a frame, picture box or tab control; nullptr for the
     // form itself.

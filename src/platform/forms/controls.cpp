@@ -5,6 +5,7 @@
 #include "platform/forms/mdiform.h"
 #include "platform/forms/properties.h"
 #include "platform/runtime/errors.h"
+#include "platform/runtime/names.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,8 +30,6 @@
 namespace forms {
 
 namespace {
-
-bool eq(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 Qt::Alignment qtAlignment(int a)
 {
@@ -367,7 +366,7 @@ rt::Variant TextBox::property(const QString& n) const
 {
     if (auto v = TextBoxProperties.read(*this, n))
         return *v;
-    if (eq(n, "BackColor"))
+    if (rt::sameName(n, "BackColor"))
         return int(backColor_ != -1 ? backColor_ : oleFromColor(widget_ ? widget_->palette().color(QPalette::Base) : Qt::white));
     return Control::property(n);
 }
@@ -999,9 +998,9 @@ rt::Variant ComboBox::property(const QString& n) const
     QString name, rest;
     int index;
     if (indexedName(n, name, index, rest) && rest.isEmpty()) {
-        if (eq(name, "List"))
+        if (rt::sameName(name, "List"))
             return List(index);
-        if (eq(name, "ItemData"))
+        if (rt::sameName(name, "ItemData"))
             return int(ItemData(index));
     }
     return Control::property(n);
@@ -1014,9 +1013,9 @@ void ComboBox::setProperty(const QString& n, const rt::Variant& v)
     QString name, rest;
     int index;
     if (indexedName(n, name, index, rest) && rest.isEmpty()) {
-        if (eq(name, "List"))
+        if (rt::sameName(name, "List"))
             return setList(index, v.text());
-        if (eq(name, "ItemData"))
+        if (rt::sameName(name, "ItemData"))
             return setItemData(index, v.toLong());
     }
     Control::setProperty(n, v);
@@ -1393,11 +1392,11 @@ rt::Variant TabControl::property(const QString& n) const
     QString name, rest;
     int index;
     if (indexedName(n, name, index, rest) && rest.isEmpty()) {
-        if (eq(name, "TabCaption"))
+        if (rt::sameName(name, "TabCaption"))
             return TabCaption(index);
-        if (eq(name, "TabVisible"))
+        if (rt::sameName(name, "TabVisible"))
             return TabVisible(index);
-        if (eq(name, "TabEnabled"))
+        if (rt::sameName(name, "TabEnabled"))
             return TabEnabled(index);
     }
     return Control::property(n);
@@ -1410,11 +1409,11 @@ void TabControl::setProperty(const QString& n, const rt::Variant& v)
     QString name, rest;
     int index;
     if (indexedName(n, name, index, rest) && rest.isEmpty()) {
-        if (eq(name, "TabCaption"))
+        if (rt::sameName(name, "TabCaption"))
             return setTabCaption(index, v.text());
-        if (eq(name, "TabVisible"))
+        if (rt::sameName(name, "TabVisible"))
             return setTabVisible(index, v.toBool());
-        if (eq(name, "TabEnabled"))
+        if (rt::sameName(name, "TabEnabled"))
             return setTabEnabled(index, v.toBool());
     }
     Control::setProperty(n, v);
@@ -1591,7 +1590,7 @@ Panel* namedPanel(const StatusBar& bar, const QString& n, QString& property)
 {
     QString name;
     int index;
-    if (!indexedName(n, name, index, property) || !(eq(name, "Panels") || eq(name, "Panel")))
+    if (!indexedName(n, name, index, property) || !(rt::sameName(name, "Panels") || rt::sameName(name, "Panel")))
         return nullptr;
     return &bar.Panels()(index);
 }
@@ -1611,7 +1610,7 @@ rt::Variant StatusBar::property(const QString& n) const
 
 void StatusBar::setProperty(const QString& n, const rt::Variant& v)
 {
-    if (eq(n, "Panels")) {
+    if (rt::sameName(n, "Panels")) {
         // The number of panels (each 1440 twips wide, 1440 at least).
         const int count = v.toLong();
         if (count < 0)
@@ -1746,7 +1745,7 @@ rt::Variant Menu::property(const QString& n) const
 {
     if (auto v = MenuProperties.read(*this, n))
         return *v;
-    if (eq(n, "Name") || eq(n, "Index") || eq(n, "Visible") || eq(n, "Enabled") || eq(n, "Tag"))
+    if (rt::sameName(n, "Name") || rt::sameName(n, "Index") || rt::sameName(n, "Visible") || rt::sameName(n, "Enabled") || rt::sameName(n, "Tag"))
         return Control::property(n);
     detail::raiseNotSupported();
 }
@@ -1755,7 +1754,7 @@ void Menu::setProperty(const QString& n, const rt::Variant& v)
 {
     if (MenuProperties.write(*this, n, v))
         return;
-    if (eq(n, "Visible") || eq(n, "Enabled") || eq(n, "Tag"))
+    if (rt::sameName(n, "Visible") || rt::sameName(n, "Enabled") || rt::sameName(n, "Tag"))
         return Control::setProperty(n, v);
     detail::raiseNotSupported();
 }

@@ -8,6 +8,7 @@
 #include "platform/forms/screen.h"
 #include "platform/forms/testing.h"
 #include "platform/runtime/errors.h"
+#include "platform/runtime/names.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -49,8 +50,6 @@ struct ShowingFromCode {
 // Focus events that reached a form, counted so that Form::focusControl can
 // tell whether Qt delivered any.
 unsigned g_focusEvents = 0;
-
-bool eq(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 // Brings a window to the front (the offscreen platform has no stacking).
 void raiseWindow(QWidget* w)
@@ -231,7 +230,7 @@ Form::Form(FormDef design) : design_(std::move(design)), name_(design_.name)
 {
     caption_ = design_.caption;
     for (const Setting& s : design_.settings)
-        if (eq(s.name, "MDIChild"))
+        if (rt::sameName(s.name, "MDIChild"))
             mdiChild_ = s.value.toBool();
 }
 
@@ -402,21 +401,21 @@ void Form::applyFormSettings()
     int clientW = -1, clientH = -1;
     for (const Setting& s : design_.settings) {
         const QString& n = s.name;
-        if (eq(n, "MDIChild"))
+        if (rt::sameName(n, "MDIChild"))
             continue;
-        if (eq(n, "BorderStyle"))
+        if (rt::sameName(n, "BorderStyle"))
             borderStyle_ = s.value.toLong();
-        else if (eq(n, "ControlBox"))
+        else if (rt::sameName(n, "ControlBox"))
             controlBox_ = s.value.toBool();
-        else if (eq(n, "MinButton"))
+        else if (rt::sameName(n, "MinButton"))
             minButton_ = s.value.toBool();
-        else if (eq(n, "MaxButton"))
+        else if (rt::sameName(n, "MaxButton"))
             maxButton_ = s.value.toBool();
-        else if (eq(n, "ClientWidth"))
+        else if (rt::sameName(n, "ClientWidth"))
             clientW = s.value.toLong();
-        else if (eq(n, "ClientHeight"))
+        else if (rt::sameName(n, "ClientHeight"))
             clientH = s.value.toLong();
-        else if (eq(n, "StartUpPosition"))
+        else if (rt::sameName(n, "StartUpPosition"))
             startUpPosition_ = s.value.toLong();
     }
     if (borderStyle_ == vbFixedDialog || borderStyle_ == vbFixedToolWindow || borderStyle_ == vbSizableToolWindow)
@@ -456,9 +455,10 @@ void Form::applyFormSettings()
 
     for (const Setting& s : design_.settings) {
         const QString& n = s.name;
-        if (eq(n, "MDIChild") || eq(n, "BorderStyle") || eq(n, "ControlBox") || eq(n, "MinButton") || eq(n, "MaxButton")
-            || eq(n, "ClientWidth") || eq(n, "ClientHeight") || eq(n, "StartUpPosition") || eq(n, "FontName")
-            || eq(n, "FontSize") || eq(n, "FontBold") || eq(n, "FontItalic"))
+        // Settings applied above, or by the controls (the form's font).
+        static const char* const applied[] = {"MDIChild", "BorderStyle", "ControlBox", "MinButton", "MaxButton", "ClientWidth",
+                                              "ClientHeight", "StartUpPosition", "FontName", "FontSize", "FontBold", "FontItalic"};
+        if (std::any_of(std::begin(applied), std::end(applied), [&](const char* a) { return rt::sameName(n, a); }))
             continue;
         setProperty(n, s.value);
     }
@@ -471,13 +471,13 @@ void Form::createControls()
     double fontSize = 8.25;
     bool fontBold = false, fontItalic = false;
     for (const Setting& s : design_.settings) {
-        if (eq(s.name, "FontName"))
+        if (rt::sameName(s.name, "FontName"))
             fontName = s.value.toString();
-        else if (eq(s.name, "FontSize"))
+        else if (rt::sameName(s.name, "FontSize"))
             fontSize = s.value.toDouble();
-        else if (eq(s.name, "FontBold"))
+        else if (rt::sameName(s.name, "FontBold"))
             fontBold = s.value.toBool();
-        else if (eq(s.name, "FontItalic"))
+        else if (rt::sameName(s.name, "FontItalic"))
             fontItalic = s.value.toBool();
     }
 
@@ -563,7 +563,7 @@ Control* Form::addControl(const QString& kind, const QString& name, int index, C
     raw->designDone();
     raw->updateShown();
     for (HandleBase* h : handles_)
-        if (h->name().compare(name, Qt::CaseInsensitive) == 0)
+        if (rt::sameName(h->name(), name))
             h->bindAll();
     rebuildTabOrder();
     return raw;
@@ -574,7 +574,7 @@ Control* Form::findControlNoLoad(const QString& name, int index) const
     if (!st_)
         return nullptr;
     for (Control* c : st_->order)
-        if (c->Name().compare(name, Qt::CaseInsensitive) == 0 && (c->Index() == index || (index < 0 && c->Index() < 0)))
+        if (rt::sameName(c->Name(), name) && (c->Index() == index || (index < 0 && c->Index() < 0)))
             return c;
     return nullptr;
 }
@@ -602,7 +602,7 @@ std::vector<Control*> Form::arrayElementsNoLoad(const QString& name) const
     if (!st_)
         return out;
     for (Control* c : st_->order)
-        if (c->Index() >= 0 && c->Name().compare(name, Qt::CaseInsensitive) == 0)
+        if (c->Index() >= 0 && rt::sameName(c->Name(), name))
             out.push_back(c);
     std::stable_sort(out.begin(), out.end(), [](Control* a, Control* b) { return a->Index() < b->Index(); });
     return out;
@@ -1423,7 +1423,7 @@ Form* FormsCollection::operator[](int i) const
 Form* FormsCollection::byName(const QString& name) const
 {
     for (Form* f : g_loaded)
-        if (f->Name().compare(name, Qt::CaseInsensitive) == 0)
+        if (rt::sameName(f->Name(), name))
             return f;
     return nullptr;
 }

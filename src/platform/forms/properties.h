@@ -21,9 +21,10 @@
 //   }
 //
 // A setter given as a member function receives the value converted to its
-// parameter's type: a text (Null and Empty give ""), a Boolean, a Long (int)
+// parameter's type: a text (Null and Empty give ""), a Boolean, a Long (int or long)
 // or a Double, with the platform's conversions and their errors; or the
-// Variant itself.
+// Variant itself. Names compare with rt::sameName.
+#include "platform/runtime/names.h"
 #include "platform/runtime/variant.h"
 
 #include <QLatin1String>
@@ -53,7 +54,7 @@ T propertyValue(const rt::Variant& v)
         return v.toBool();
     else if constexpr (std::is_same_v<T, double>)
         return v.toDouble();
-    else if constexpr (std::is_same_v<T, int>)
+    else if constexpr (std::is_same_v<T, int> || std::is_same_v<T, long>)
         return v.toLong();
     else
         static_assert(unsupportedPropertyType<T>, "a setter of this type needs a function of its own");
@@ -135,7 +136,7 @@ private:
     const Property<C>* find(const QString& name) const
     {
         for (const Property<C>& p : properties_)
-            if (name.compare(p.name, Qt::CaseInsensitive) == 0)
+            if (rt::sameName(name, p.name))
                 return &p;
         return nullptr;
     }

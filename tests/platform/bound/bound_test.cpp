@@ -241,3 +241,38 @@ TEST_F(Bound, RefreshWithoutADatabaseFileRaises)
     }
     EXPECT_FALSE(d.Recordset());
 }
+
+TEST(BoundProperties, TheDataControlsPropertiesByNameInAnyLetterCase)
+{
+    ft::GTestSession session;
+    bound::Data data;
+    struct Case {
+        const char* name;
+        rt::Variant value;
+    } cases[] = {
+        {"databasename", "c:\\kestramo\\dbpath.mdb"},
+        {"RECORDSOURCE", "select * from TVEH"},
+        {"ReadOnly", true},
+        {"Exclusive", true},
+        {"Connect", "Access 2000;"},
+        {"RecordsetType", int(bound::vbRSTypeSnapShot)},
+        {"Options", 4},
+        {"Caption", "Sites"},
+        {"EofAction", 2},
+        {"BOFAction", 1},
+        {"Tag", "données"},
+    };
+    for (const Case& c : cases) {
+        data.setProperty(QString::fromLatin1(c.name), c.value);
+        EXPECT_EQ(data.property(QString::fromLatin1(c.name).toLower()).text(), c.value.text()) << c.name;
+    }
+    EXPECT_EQ(data.RecordSource(), QStringLiteral("select * from TVEH"));
+    EXPECT_EQ(data.RecordsetType(), bound::vbRSTypeSnapShot);
+    EXPECT_EQ(data.EOFAction(), 2);
+    try {
+        data.setProperty(QStringLiteral("Recordset"), 1);
+        ADD_FAILURE();
+    } catch (const rt::RuntimeError& e) {
+        EXPECT_EQ(e.Number(), 438);
+    }
+}
