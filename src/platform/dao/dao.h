@@ -192,6 +192,11 @@ public:
 // The one engine of the program.
 Engine& DBEngine();
 
+// Whether a record source is a statement (a query, an action or a
+// definition; a query between parentheses) rather than the name of a table.
+// The layer opens and counts sources by this one answer.
+bool isStatement(const QString& source);
+
 // Translation of a Jet statement or criterion to SQLite, for tests and tools.
 QString TranslateJetSql(const QString& jetSql);
 

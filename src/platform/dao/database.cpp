@@ -4,26 +4,15 @@
 #include "platform/dao/dao_internal.h"
 #include "platform/dao/recordset_impl.h"
 #include "platform/runtime/errors.h"
+#include "platform/runtime/names.h"
 
-#include <QRegularExpression>
+#include <algorithm>
 
 namespace dao {
 
 namespace detail {
 
 namespace {
-
-bool isStatement(const QString& s)
-{
-    const QString t = s.trimmed();
-    if (t.startsWith(QLatin1Char('(')))
-        return true;
-    static const QRegularExpression firstWord(QStringLiteral("^([A-Za-z]+)"));
-    const QString w = firstWord.match(t).captured(1).toUpper();
-    return w == QLatin1String("SELECT") || w == QLatin1String("INSERT") || w == QLatin1String("UPDATE")
-        || w == QLatin1String("DELETE") || w == QLatin1String("CREATE") || w == QLatin1String("DROP")
-        || w == QLatin1String("ALTER") || w == QLatin1String("TRANSFORM");
-}
 
 QString unbracket(const QString& s) { return unbracketed(s.trimmed()); }
 
@@ -359,6 +348,21 @@ private:
 
 } // namespace detail
 
+bool isStatement(const QString& source)
+{
+    qsizetype i = 0;
+    while (i < source.size() && source[i].isSpace())
+        ++i;
+    if (i < source.size() && source[i] == QLatin1Char('('))
+        return true;
+    qsizetype end = i;
+    while (end < source.size() && source[end].isLetter())
+        ++end;
+    const QStringView word = QStringView(source).mid(i, end - i);
+    static const char* const keywords[] = {"SELECT", "TRANSFORM", "INSERT", "UPDATE", "DELETE", "CREATE", "DROP", "ALTER"};
+    return std::any_of(std::begin(keywords), std::end(keywords), [&](const char* k) { return rt::sameName(word, k); });
+}
+
 Engine& DBEngine()
 {
     static detail::EngineImpl engine;
@@ -367,7 +371,7 @@ Engine& DBEngine()
 
 QString TranslateJetSql(const QString& jetSql)
 {
-    if (detail::isStatement(jetSql))
+    if (isStatement(jetSql))
         return jet::translate(jetSql).statements.join(QStringLiteral(";\n"));
     return jet::translateExpression(jetSql);
 }

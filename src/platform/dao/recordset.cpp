@@ -3,7 +3,6 @@
 #include "platform/dao/jet_functions.h"
 #include "platform/runtime/errors.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 
 namespace dao::detail {
@@ -702,25 +701,11 @@ void TableRecordset::rowWritten(bool added, const std::vector<std::optional<qint
 
 // ------------------------------------------------------------------ dynaset
 
-namespace {
-
-bool isStatementText(const QString& s)
-{
-    const QString t = s.trimmed();
-    if (t.startsWith(QLatin1Char('(')))
-        return true;
-    static const QRegularExpression blank(QStringLiteral("\\s"));
-    const QString first = t.section(blank, 0, 0).toUpper();
-    return first == QLatin1String("SELECT") || first == QLatin1String("TRANSFORM");
-}
-
-} // namespace
-
 DynasetRecordset::DynasetRecordset(std::shared_ptr<DbCore> core, const QString& source, int type, int options)
     : RecordsetBase(std::move(core), false), source_(source), type_(type)
 {
     QString src = source.trimmed();
-    if (!isStatementText(src)) {
+    if (!isStatement(src)) {
         const QString table = unbracketed(src);
         auto stored = core_->tableName(table);
         if (!stored)

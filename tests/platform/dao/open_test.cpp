@@ -77,3 +77,38 @@ TEST_F(OpenTest, ClosedDatabaseRefusesWork)
     EXPECT_EQ(errorOf([&] { db->Execute(QStringLiteral("INSERT INTO T VALUES ('x')")); }), 3420);
     EXPECT_EQ(errorOf([&] { rs->MoveFirst(); }), 3420);
 }
+
+TEST_F(OpenTest, ARecordSourceIsAStatementOrATableName)
+{
+    struct Case {
+        const char* source;
+        bool statement;
+    } cases[] = {
+        {"TVEH", false},
+        {"[TVEH DETAIL]", false},
+        {"Updates", false},
+        {"", false},
+        {"  select * from TVEH", true},
+        {"SELECT*FROM TVEH", true},
+        {"\n\tSelect TVEH_IMMAT From TVEH;", true},
+        {"(SELECT * FROM TVEH)", true},
+        {"TRANSFORM Count(*) SELECT A FROM T GROUP BY A PIVOT B", true},
+        {"UPDATE TVEH SET TVEH_EDIT = 0", true},
+        {"delete from TVEH", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isStatement(QString::fromUtf8(c.source)), c.statement) << c.source;
+
+    // Sources open by that answer: a table by its name in any letter case,
+    // a query; an action statement or a statement as a table opens nothing.
+    auto db = create();
+    daotest::executeAll(db, {"CREATE TABLE T (A LONG)", "INSERT INTO T (A) VALUES (1)", "INSERT INTO T (A) VALUES (2)"});
+    for (const char* source : {"t", "[T]", "SELECT*FROM T", "(SELECT A FROM T)"}) {
+        auto rs = db->OpenRecordset(QString::fromUtf8(source), dbOpenDynaset);
+        rs->MoveLast();
+        EXPECT_EQ(rs->RecordCount(), 2) << source;
+    }
+    EXPECT_EQ(errorOf([&] { db->OpenRecordset(QStringLiteral("DELETE FROM T"), dbOpenDynaset); }), 3219);
+    EXPECT_EQ(errorOf([&] { db->OpenRecordset(QStringLiteral("SELECT * FROM T"), dbOpenTable); }), 3219);
+    EXPECT_EQ(errorOf([&] { db->OpenRecordset(QStringLiteral("T2"), dbOpenDynaset); }), 3078);
+}
