@@ -103,21 +103,21 @@ bool Grid::ExportToExcel(const QString& fileName, const QString& sheetName, cons
 
     // Columns shown on the screen.
     std::vector<int> cols;
-    for (int c = 1; c <= d->maxCols; ++c)
-        if (!d->hiddenCols.count(c) && ColWidthTwips(c) >= 15)
+    for (int c = 1; c <= d->sheet.maxCols(); ++c)
+        if (d->sheet.colShown(c))
             cols.push_back(c);
     std::vector<int> fieldTypes;
     for (int c : cols)
-        fieldTypes.push_back(d->data && c < int(d->fieldType.size()) && d->fieldIndex[c] >= 0 ? d->fieldType[c] : 0);
+        fieldTypes.push_back(d->bound.data ? d->bound.fieldType(c) : 0);
     // Number formats by decimal places of float cells.
     std::map<int, lxw_format*> floatFmts;
     auto numberFormat = [&](int c, int r) -> lxw_format* {
-        const int type = d->cellType(c, r);
+        const int type = d->sheet.cellType(c, r);
         if (type == CellTypeInteger)
             return intFmt;
         if (type != CellTypeFloat)
             return nullptr;
-        const int places = std::clamp(d->lookup(&Style::decimals, c, r).value_or(2), 0, 15);
+        const int places = std::clamp(d->sheet.lookup(&Style::decimals, c, r).value_or(2), 0, 15);
         auto it = floatFmts.find(places);
         if (it != floatFmts.end())
             return it->second;
@@ -130,7 +130,7 @@ bool Grid::ExportToExcel(const QString& fileName, const QString& sheetName, cons
 
     lxw_row_t out = 0;
     int written = 0;
-    if (d->printColHeaders) {
+    if (d->print.colHeaders) {
         for (size_t i = 0; i < cols.size(); ++i) {
             const QByteArray h = d->model->headerData(cols[i] - 1, Qt::Horizontal, Qt::DisplayRole).toString().toUtf8();
             worksheet_write_string(ws, out, lxw_col_t(i), h.constData(), headFmt);
@@ -138,16 +138,16 @@ bool Grid::ExportToExcel(const QString& fileName, const QString& sheetName, cons
         ++out;
     }
     for (size_t i = 0; i < cols.size(); ++i)
-        worksheet_set_column(ws, lxw_col_t(i), lxw_col_t(i), std::max(4.0, ColWidthTwips(cols[i]) / 121.75 * 1.1), nullptr);
+        worksheet_set_column(ws, lxw_col_t(i), lxw_col_t(i), std::max(4.0, d->sheet.colWidthTwips(cols[i]) / 121.75 * 1.1), nullptr);
 
-    for (int r = 1; r <= d->maxRows; ++r) {
-        if (d->hiddenRows.count(r))
+    for (int r = 1; r <= d->sheet.maxRows(); ++r) {
+        if (d->sheet.rowHidden(r))
             continue;
         for (size_t i = 0; i < cols.size(); ++i) {
             const int c = cols[i];
             const QString text = d->cellText(c, r);
             const lxw_col_t col = lxw_col_t(i);
-            const ExportKind kind = kindOf(d->cellType(c, r), fieldTypes[i]);
+            const ExportKind kind = kindOf(d->sheet.cellType(c, r), fieldTypes[i]);
             if (kind == ExportKind::Boolean) {
                 worksheet_write_boolean(ws, out, col, cells::isTicked(text) ? 1 : 0, nullptr);
                 continue;

@@ -1,8 +1,10 @@
 #pragma once
-// Inside of the list grid: the cell store with its formats, the Qt model and
-// view over it, and the link to a data control.
-#include "platform/bound/data.h"
+// Inside of the list grid: the sheet, the bound rows and the print
+// settings, with the Qt model and view over them.
+#include "platform/grid/bound_rows.h"
 #include "platform/grid/grid.h"
+#include "platform/grid/print_settings.h"
+#include "platform/grid/sheet.h"
 
 #include <QAbstractTableModel>
 #include <QKeyEvent>
@@ -10,64 +12,30 @@
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableView>
-#include <deque>
+#include <memory>
 #include <optional>
-#include <set>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace grid {
 
-// Format attributes that can be set on a cell, a row, a column or the sheet;
-// unset ones come from the wider level.
-struct Style {
-    std::optional<int> cellType;
-    std::optional<bool> lock;
-    std::optional<long> back;
-    std::optional<long> fore;
-    std::optional<bool> bold;
-    std::optional<bool> italic;
-    std::optional<double> size;
-    std::optional<QString> fontName;
-    std::optional<int> hAlign;
-    std::optional<int> maxLen;
-    std::optional<int> decimals;
-    std::optional<double> minimum;
-    std::optional<double> maximum;
-    std::optional<QDate> dateMin;
-    std::optional<QDate> dateMax;
-    std::optional<QString> comboList;
-    std::optional<bool> comboEditable;
-
-    bool empty() const;
-};
-
 // Where a cell's text comes from when it is written.
 enum class Origin { Load, Program, User };
-
-struct RowData {
-    std::vector<QString> cells;  // by column, from 0 (the row header)
-    std::vector<char> changed;   // by column: marked as changed
-    bool loaded = false;         // a bound row read from the recordset
-    bool pinned = false;         // holds what a new read would not give back
-
-    const QString& text(int col) const;
-    void setText(int col, const QString& t);
-    bool isChanged(int col) const { return col < int(changed.size()) && changed[col]; }
-    void setChanged(int col, bool on);
-    bool anyChanged() const;
-    bool hasData(int maxCols) const;
-};
 
 class GridModel;
 class GridDelegate;
 class GridSelectionModel;
 
+// The grid's inside: the sheet, the bound rows and the print settings, with
+// the model and the view over them, the current cell and the state of the
+// events.
 struct GridPrivate {
     explicit GridPrivate(Grid* q);
 
     Grid* q;
+    Sheet sheet;
+    BoundRows bound {sheet};
+    PrintSettings print;
+
     QPointer<QWidget> container;            // the control's widget
     QPointer<GridView> view;
     std::unique_ptr<GridModel> model;
@@ -96,33 +64,12 @@ struct GridPrivate {
     // a handler discarded it.
     bool keyEvent(QKeyEvent* e);
 
-    // Size and addressing.
-    int maxRows = 500;
-    int maxCols = 500;
+    // Addressing.
     int row = 1, col = 1, row2 = 1, col2 = 1;
     int activeRow = 1, activeCol = 1;
     int lastAction = 0;
 
-    // Contents.
-    std::unordered_map<int, RowData> rows;
-    std::deque<int> lru;          // bound rows in the order they were read
-    int cacheLimit = 3000;
-
-    // Formats.
-    Style sheetStyle;
-    std::unordered_map<int, Style> colStyles;
-    std::unordered_map<int, Style> rowStyles;
-    std::unordered_map<qint64, Style> cellStyles;
-    std::unordered_map<int, double> colWidths;   // grid units
-    std::unordered_set<int> hiddenCols;
-    std::unordered_set<int> hiddenRows;
-    std::unordered_map<int, double> rowHeights;  // points
-    bool fontStyled = false;                     // some cell has a font of its own
-    std::unordered_map<int, QString> dataFields; // by column
-    std::unordered_set<int> headerSet;           // columns whose header text was given
-
-    // Sheet settings.
-    bool protect = true;
+    // Behaviour and look of the sheet.
     bool redraw = true;
     bool virtualMode = false;
     long virtualMaxRows = -1;
@@ -138,41 +85,13 @@ struct GridPrivate {
     bool dAutoSave = false;
     bool dataAutoHeadings = true;
 
-    // Printing.
-    bool printBorder = true;
-    bool printColHeaders = true;
-    bool printRowHeaders = true;
-    int printOrientation = PrintOrientationDefault;
-    bool printGrid = true;
-    bool printColor = false;
-    bool printShadows = true;
-    int printType = 0;
-    QString printHeader;
-    QString printFooter;
-    QString printJobName;
-    QString printFileName;
-    QString printDestination;
-    int printPages = 0;
-
-    // Bound mode.
-    QPointer<bound::Data> data;
-    int boundRows = 0;            // rows 1..boundRows show records 0..boundRows-1
-    std::vector<long> rowMap;     // when not empty: record position of each row (-1 none)
-    std::vector<int> fieldIndex;  // by column: field of the recordset, -1 none
-    std::vector<int> fieldType;   // by column: its type
-    bool loading = false;
-    int loadingRow = -1;          // the row whose DataFill events are firing
     bool programmatic = false;    // the program moves the active cell
     int inEvent = 0;
+    bool loadQueued = false;      // a read of the queued rows is coming
 
     // --- cells ---
-    static qint64 key(int col, int row) { return (qint64(row) << 32) | quint32(col); }
-    bool isBoundRow(int row) const { return recordOf(row) >= 0; }
-    long recordOf(int row) const;
-    int rowOfRecord(long pos) const;
+    // A bound row not read yet is read first.
     void ensureLoaded(int row);
-    void loadBlock(int row);
-    void evict();
     const QString& cellText(int col, int row);
     // The text the view shows: a bound row not read yet is read once the
     // paint is over (no handler runs while the view paints) and shows
@@ -180,27 +99,27 @@ struct GridPrivate {
     const QString& viewText(int col, int row);
     void queueLoad(int row);
     void runQueuedLoads();
-    std::set<int> pendingLoads;
-    bool loadQueued = false;
     void setCellText(int col, int row, const QString& text, Origin origin);
-    RowData& rowData(int row);
 
     // --- formats ---
-    template <class T>
-    std::optional<T> lookup(std::optional<T> Style::*m, int col, int row) const;
+    // Sets a format attribute at the current address (Row, Col).
     template <class T>
     void assign(std::optional<T> Style::*m, const T& v);
-    CellFormat format(int col, int row) const;
-    int cellType(int col, int row) const;
     bool isEditable(int col, int row) const;
     QFont cellFont(int col, int row) const;
 
     // --- structure ---
     void resizeRows(int newMax);
-    void shiftRows(int from, int delta); // delta +1 insert before `from`, -1 delete `from`
-    void clearRowsContents();
-    void materializeRowMap();
-    void applyViewLayout();          // widths, hidden rows and columns
+    void insertRow(int row);
+    void deleteRow(int row);
+    // The view shown as the sheet has it: column widths and hidden columns;
+    // hidden rows and row heights (of `rows` only); the headers and grid
+    // lines; all of them.
+    void applyColumnLayout();
+    void applyRowLayout();
+    void applyRowsHidden(const std::vector<int>& rows);
+    void applyLook();
+    void applyViewLayout();
     void refreshView();
 
     // --- events ---
@@ -211,7 +130,7 @@ struct GridPrivate {
     void showActiveCell(int col, int row);
     void toggleCheck(int col, int row);
     bool commitTyped(int col, int row, const QString& text);
-    void fireDataFill(int col, int row, int fGetData, bool& cancel);
+    void fireDataFill(int col, int row, int dataType, int fGetData, bool& cancel);
 
     // --- bound ---
     bound::Data* dataSource();
@@ -221,9 +140,7 @@ struct GridPrivate {
     void afterRecordWritten(bool added);
     // Lets go of a bound row read before, so that its record is read again
     // when the row is shown or read.
-    void forgetRow(std::unordered_map<int, RowData>::iterator it);
-    // Row `r` (a new last row) shows the record at position `pos`.
-    void showNewRecord(int r, long pos);
+    void forgetRow(int row);
 };
 
 class GridModel : public QAbstractTableModel {
@@ -326,6 +243,12 @@ private:
     QPointer<QWidget> editor_;
 };
 
+// The horizontal alignment of a cell (TypeHAlignEnum) on the screen and on paper.
+inline Qt::Alignment qtAlignment(int hAlign)
+{
+    return hAlign == TypeHAlignRight ? Qt::AlignRight : hAlign == TypeHAlignCenter ? Qt::AlignHCenter : Qt::AlignLeft;
+}
+
 // Key codes and shift state as the program's handlers expect them.
 int vbKeyCode(int qtKey);
 int vbShiftState(Qt::KeyboardModifiers m);
@@ -362,5 +285,17 @@ struct KeepAddress {
     GridPrivate* d;
     int row, col, row2, col2;
 };
+
+template <class T>
+void GridPrivate::assign(std::optional<T> Style::*m, const T& v)
+{
+    sheet.assign(m, col, row, v);
+    if (!model)
+        return;
+    if (row == 0 || col == 0)
+        model->headersChanged();
+    if (view && redraw)
+        view->viewport()->update();
+}
 
 } // namespace grid

@@ -213,7 +213,7 @@ void GridPrinter::drawHeaderRow(QPainter& p, double y, double h) const
     for (size_t i = 0; i < cols_.size(); ++i) {
         const int c = cols_[i];
         const QRectF cell(x, y, widths_[i], h);
-        if (d->printShadows)
+        if (d->print.shadows)
             p.fillRect(cell, QColor(0xE0, 0xE0, 0xE0));
         const QString t = c == 0 ? QString() : d->model->headerData(c - 1, Qt::Horizontal, Qt::DisplayRole).toString();
         const QFont f = cellFont(c, 0);
@@ -226,7 +226,7 @@ void GridPrinter::drawHeaderRow(QPainter& p, double y, double h) const
         p.setClipRect(cell);
         p.drawText(inner, (fits ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine, t);
         p.restore();
-        if (d->printGrid)
+        if (d->print.gridLines)
             p.drawRect(cell);
         x += widths_[i];
     }
@@ -240,20 +240,20 @@ void GridPrinter::drawRow(QPainter& p, int r, double y, double h) const
         const QRectF cell(x, y, widths_[i], h);
         p.setPen(Qt::black);
         if (c == 0) {
-            if (d->printShadows)
+            if (d->print.shadows)
                 p.fillRect(cell, QColor(0xE0, 0xE0, 0xE0));
             p.setFont(cellFont(0, r));
             p.drawText(cell.adjusted(40, 0, -40, 0), Qt::AlignCenter | Qt::TextSingleLine,
                        d->model->headerData(r - 1, Qt::Vertical, Qt::DisplayRole).toString());
         } else {
-            if (d->printColor) {
-                if (auto b = d->lookup(&Style::back, c, r))
+            if (d->print.color) {
+                if (auto b = d->sheet.lookup(&Style::back, c, r))
                     p.fillRect(cell, forms::colorFromOle(int32_t(*b)));
-                if (auto f = d->lookup(&Style::fore, c, r))
+                if (auto f = d->sheet.lookup(&Style::fore, c, r))
                     p.setPen(forms::colorFromOle(int32_t(*f)));
             }
             const QString& text = d->cellText(c, r);
-            const int type = d->cellType(c, r);
+            const int type = d->sheet.cellType(c, r);
             if (type == CellTypeCheckBox) {
                 const double s = std::min(h - 60, 180.0);
                 const QRectF box(cell.center().x() - s / 2, cell.center().y() - s / 2, s, s);
@@ -263,17 +263,15 @@ void GridPrinter::drawRow(QPainter& p, int r, double y, double h) const
                     p.drawLine(box.topRight() + QPointF(-30, 30), box.bottomLeft() + QPointF(30, -30));
                 }
             } else if (!text.isEmpty()) {
-                int a = d->lookup(&Style::hAlign, c, r).value_or(cells::isNumeric(type) ? TypeHAlignRight : TypeHAlignLeft);
-                Qt::Alignment h = a == TypeHAlignRight ? Qt::AlignRight : a == TypeHAlignCenter ? Qt::AlignHCenter : Qt::AlignLeft;
                 p.setFont(cellFont(c, r));
                 p.save();
                 p.setClipRect(cell);
-                p.drawText(cell.adjusted(40, 0, -40, 0), h | Qt::AlignVCenter | Qt::TextSingleLine, text);
+                p.drawText(cell.adjusted(40, 0, -40, 0), qtAlignment(d->sheet.hAlign(c, r)) | Qt::AlignVCenter | Qt::TextSingleLine, text);
                 p.restore();
             }
             p.setPen(Qt::black);
         }
-        if (d->printGrid)
+        if (d->print.gridLines)
             p.drawRect(cell);
         x += widths_[i];
     }
@@ -282,18 +280,13 @@ void GridPrinter::drawRow(QPainter& p, int r, double y, double h) const
 int GridPrinter::print(QPrinter& printer)
 {
     // Columns shown on the screen, and the row headers when asked.
-    if (d->printRowHeaders)
+    if (d->print.rowHeaders)
         cols_.push_back(0);
-    for (int c = 1; c <= d->maxCols; ++c) {
-        if (d->hiddenCols.count(c))
-            continue;
-        const double w = d->q->ColWidthTwips(c);
-        if (w < 15)
-            continue;
-        cols_.push_back(c);
-    }
+    for (int c = 1; c <= d->sheet.maxCols(); ++c)
+        if (d->sheet.colShown(c))
+            cols_.push_back(c);
     for (int c : cols_)
-        widths_.push_back(c == 0 ? 600 : d->q->ColWidthTwips(c));
+        widths_.push_back(c == 0 ? 600 : d->sheet.colWidthTwips(c));
     double total = 0;
     for (double w : widths_)
         total += w;
@@ -317,16 +310,16 @@ int GridPrinter::print(QPrinter& printer)
         base.family = f.family();
         base.size = f.pointSizeF() > 0 ? f.pointSizeF() : 9;
     }
-    const std::vector<HeaderLine> header = d->printHeader.isEmpty() ? std::vector<HeaderLine>() : parsePrintHeader(d->printHeader, base);
-    const std::vector<HeaderLine> footer = d->printFooter.isEmpty() ? std::vector<HeaderLine>() : parsePrintHeader(d->printFooter, base);
+    const std::vector<HeaderLine> header = d->print.header.isEmpty() ? std::vector<HeaderLine>() : parsePrintHeader(d->print.header, base);
+    const std::vector<HeaderLine> footer = d->print.footer.isEmpty() ? std::vector<HeaderLine>() : parsePrintHeader(d->print.footer, base);
     const double headerH = header.empty() ? 0 : linesHeight(header) + 120;
     const double footerH = footer.empty() ? 0 : linesHeight(footer) + 120;
-    const double colHeadH = d->printColHeaders ? rowHeight(0) : 0;
+    const double colHeadH = d->print.colHeaders ? rowHeight(0) : 0;
 
     std::vector<int> rows;
-    rows.reserve(size_t(std::max(0, d->maxRows)));
-    for (int r = 1; r <= d->maxRows; ++r)
-        if (!d->hiddenRows.count(r))
+    rows.reserve(size_t(d->sheet.maxRows()));
+    for (int r = 1; r <= d->sheet.maxRows(); ++r)
+        if (!d->sheet.rowHidden(r))
             rows.push_back(r);
 
     int pageNo = 0;
@@ -344,7 +337,7 @@ int GridPrinter::print(QPrinter& printer)
             drawLines(p, header, 0, usableW, pageNo);
         double y = headerH;
         const double top = y;
-        if (d->printColHeaders) {
+        if (d->print.colHeaders) {
             drawHeaderRow(p, y, colHeadH);
             y += colHeadH;
         }
@@ -360,7 +353,7 @@ int GridPrinter::print(QPrinter& printer)
             ++next;
             any = true;
         }
-        if (d->printBorder) {
+        if (d->print.border) {
             QPen thick(Qt::black);
             thick.setWidthF(25);
             p.setPen(thick);
@@ -396,7 +389,7 @@ bool Grid::PrintSheet(int flags)
     Q_UNUSED(flags);
     if (d->view)
         d->view->commitOpenEditor();
-    QString pdf = d->printFileName;
+    QString pdf = d->print.fileName;
     bool told = false;
     QPrinter printer(QPrinter::HighResolution);
     if (pdf.isEmpty()) {
@@ -413,22 +406,22 @@ bool Grid::PrintSheet(int flags)
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
     }
-    printer.setPageOrientation(d->printOrientation == PrintOrientationLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setPageOrientation(d->print.orientation == PrintOrientationLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
-    printer.setDocName(d->printJobName.isEmpty() ? ToolTipText() : d->printJobName);
-    printer.setColorMode(d->printColor ? QPrinter::Color : QPrinter::GrayScale);
+    printer.setDocName(d->print.jobName.isEmpty() ? ToolTipText() : d->print.jobName);
+    printer.setColorMode(d->print.color ? QPrinter::Color : QPrinter::GrayScale);
 
     GridPrinter gp(d.get());
     const int pages = gp.print(printer);
-    d->printPages = pages;
-    d->printDestination = pdf.isEmpty() ? printer.printerName() : QFileInfo(pdf).absoluteFilePath();
+    d->print.pages = pages;
+    d->print.destination = pdf.isEmpty() ? printer.printerName() : QFileInfo(pdf).absoluteFilePath();
     if (pages == 0) {
         forms::MsgBox(QStringLiteral("Impression impossible : ") + (pdf.isEmpty() ? printer.printerName() : pdf), forms::vbExclamation);
         return false;
     }
     if (told)
         forms::MsgBox(QStringLiteral("Aucune imprimante n'est installée : la liste a été enregistrée dans le fichier ")
-                          + QDir::toNativeSeparators(d->printDestination),
+                          + QDir::toNativeSeparators(d->print.destination),
                       forms::vbInformation);
     return true;
 }

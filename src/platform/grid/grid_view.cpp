@@ -106,12 +106,12 @@ QString columnLetters(int c)
 
 int GridModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : d->maxRows;
+    return parent.isValid() ? 0 : d->sheet.maxRows();
 }
 
 int GridModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : d->maxCols;
+    return parent.isValid() ? 0 : d->sheet.maxCols();
 }
 
 QVariant GridModel::data(const QModelIndex& index, int role) const
@@ -122,32 +122,29 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole: {
-        const int t = d->cellType(c, r);
+        const int t = d->sheet.cellType(c, r);
         if (t == CellTypeCheckBox && role == Qt::DisplayRole)
             return {};
         return d->viewText(c, r);
     }
     case Qt::CheckStateRole:
-        if (d->cellType(c, r) == CellTypeCheckBox)
+        if (d->sheet.cellType(c, r) == CellTypeCheckBox)
             return cells::isTicked(d->viewText(c, r)) ? Qt::Checked : Qt::Unchecked;
         return {};
     case Qt::BackgroundRole:
-        if (auto b = d->lookup(&Style::back, c, r))
+        if (auto b = d->sheet.lookup(&Style::back, c, r))
             return QBrush(forms::colorFromOle(int32_t(*b)));
         return {};
     case Qt::ForegroundRole:
-        if (auto f = d->lookup(&Style::fore, c, r))
+        if (auto f = d->sheet.lookup(&Style::fore, c, r))
             return QBrush(forms::colorFromOle(int32_t(*f)));
         return {};
     case Qt::FontRole:
-        if (!d->fontStyled)
+        if (!d->sheet.fontStyled())
             return {}; // the view's own font
         return d->cellFont(c, r);
-    case Qt::TextAlignmentRole: {
-        int a = d->lookup(&Style::hAlign, c, r).value_or(cells::isNumeric(d->cellType(c, r)) ? TypeHAlignRight : TypeHAlignLeft);
-        Qt::Alignment h = a == TypeHAlignRight ? Qt::AlignRight : a == TypeHAlignCenter ? Qt::AlignHCenter : Qt::AlignLeft;
-        return int(h | Qt::AlignVCenter);
-    }
+    case Qt::TextAlignmentRole:
+        return int(qtAlignment(d->sheet.hAlign(c, r)) | Qt::AlignVCenter);
     default:
         return {};
     }
@@ -158,9 +155,8 @@ QVariant GridModel::headerData(int section, Qt::Orientation o, int role) const
     if (o == Qt::Horizontal) {
         const int c = section + 1;
         if (role == Qt::DisplayRole) {
-            auto it = d->rows.find(0);
-            if (it != d->rows.end() && d->headerSet.count(c))
-                return it->second.text(c);
+            if (d->sheet.headerGiven(c))
+                return d->sheet.text(c, 0);
             return columnLetters(c);
         }
         if (role == Qt::FontRole)
@@ -169,10 +165,8 @@ QVariant GridModel::headerData(int section, Qt::Orientation o, int role) const
     }
     const int r = section + 1;
     if (role == Qt::DisplayRole) {
-        auto it = d->rows.find(r);
-        if (it != d->rows.end() && !it->second.text(0).isEmpty())
-            return it->second.text(0);
-        return QString::number(r);
+        const QString& given = d->sheet.text(0, r);
+        return given.isEmpty() ? QString::number(r) : given;
     }
     if (role == Qt::FontRole)
         return d->cellFont(0, r);
@@ -185,7 +179,7 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const int r = index.row() + 1, c = index.column() + 1;
-    if (d->isEditable(c, r) && d->cellType(c, r) != CellTypeCheckBox)
+    if (d->isEditable(c, r) && d->sheet.cellType(c, r) != CellTypeCheckBox)
         f |= Qt::ItemIsEditable;
     return f;
 }
@@ -197,7 +191,7 @@ bool GridModel::setData(const QModelIndex&, const QVariant&, int)
 
 void GridModel::cellChanged(int col, int row)
 {
-    if (row < 1 || col < 1 || row > d->maxRows || col > d->maxCols)
+    if (row < 1 || col < 1 || row > d->sheet.maxRows() || col > d->sheet.maxCols())
         return;
     const QModelIndex i = index(row - 1, col - 1);
     emit dataChanged(i, i);
@@ -205,16 +199,16 @@ void GridModel::cellChanged(int col, int row)
 
 void GridModel::rowChanged(int row)
 {
-    if (row < 1 || row > d->maxRows || d->maxCols < 1)
+    if (row < 1 || row > d->sheet.maxRows() || d->sheet.maxCols() < 1)
         return;
-    emit dataChanged(index(row - 1, 0), index(row - 1, d->maxCols - 1));
+    emit dataChanged(index(row - 1, 0), index(row - 1, d->sheet.maxCols() - 1));
 }
 
 void GridModel::headersChanged()
 {
-    emit headerDataChanged(Qt::Horizontal, 0, std::max(0, d->maxCols - 1));
-    if (d->maxRows > 0)
-        emit headerDataChanged(Qt::Vertical, 0, d->maxRows - 1);
+    emit headerDataChanged(Qt::Horizontal, 0, std::max(0, d->sheet.maxCols() - 1));
+    if (d->sheet.maxRows() > 0)
+        emit headerDataChanged(Qt::Vertical, 0, d->sheet.maxRows() - 1);
 }
 
 // ---------------------------------------------------------------------------
@@ -246,14 +240,14 @@ void GridSelectionModel::setCurrentIndex(const QModelIndex& index, QItemSelectio
 QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
 {
     const int r = index.row() + 1, c = index.column() + 1;
-    const int type = d->cellType(c, r);
+    const int type = d->sheet.cellType(c, r);
     QWidget* editor = nullptr;
     if (type == CellTypeComboBox) {
         auto* cb = new QComboBox(parent);
-        const QString list = d->lookup(&Style::comboList, c, r).value_or(QString());
+        const QString list = d->sheet.lookup(&Style::comboList, c, r).value_or(QString());
         if (!list.isEmpty())
             cb->addItems(list.split(QLatin1Char('\t')));
-        cb->setEditable(d->lookup(&Style::comboEditable, c, r).value_or(false));
+        cb->setEditable(d->sheet.lookup(&Style::comboEditable, c, r).value_or(false));
         editor = cb;
     } else {
         auto* le = new QLineEdit(parent);
@@ -273,7 +267,7 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
                 QRegularExpression(QStringLiteral("[-+]?[0-9 \\x{00A0}]*([,.][0-9]*)?([eE][-+]?[0-9]*)?")), le));
             break;
         default:
-            le->setMaxLength(d->lookup(&Style::maxLen, c, r).value_or(255));
+            le->setMaxLength(d->sheet.lookup(&Style::maxLen, c, r).value_or(255));
             break;
         }
         le->setAlignment(cells::isNumeric(type) ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
@@ -310,7 +304,7 @@ QString GridDelegate::editorText(QWidget* editor)
 bool GridDelegate::editorAcceptable(QWidget* editor, const QModelIndex& index) const
 {
     const int r = index.row() + 1, c = index.column() + 1;
-    return cells::acceptTyped(d->format(c, r), editorText(editor)).has_value();
+    return cells::acceptTyped(d->sheet.format(c, r), editorText(editor)).has_value();
 }
 
 void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
@@ -343,7 +337,7 @@ void GridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const 
     const int r = index.row() + 1, c = index.column() + 1;
     const bool active = r == d->activeRow && c == d->activeCol;
     const bool activeRow = r == d->activeRow;
-    if (d->cellType(c, r) == CellTypeCheckBox) {
+    if (d->sheet.cellType(c, r) == CellTypeCheckBox) {
         initStyleOption(&opt, index);
         if (opt.backgroundBrush.style() != Qt::NoBrush)
             p->fillRect(opt.rect, opt.backgroundBrush);
@@ -445,7 +439,7 @@ GridView::GridView(GridPrivate* d, QWidget* parent)
     connect(horizontalHeader(), &QHeaderView::sectionPressed, this, [this](int section) {
         UserScope user(this->d);
         const int c = section + 1;
-        if (this->d->maxRows >= 1)
+        if (this->d->sheet.maxRows() >= 1)
             selectionModel()->setCurrentIndex(model()->index(this->d->activeRow - 1, section), QItemSelectionModel::NoUpdate);
         this->d->fire(this->d->q->Click, "Click", c, 0);
     });
@@ -560,7 +554,7 @@ void GridView::mousePressEvent(QMouseEvent* e)
     QTableView::mousePressEvent(e);
     if (d->activeRow != r || d->activeCol != c)
         return; // the move was refused
-    if (d->cellType(c, r) == CellTypeCheckBox)
+    if (d->sheet.cellType(c, r) == CellTypeCheckBox)
         d->toggleCheck(c, r);
     d->fire(d->q->Click, "Click", c, r);
 }
@@ -577,16 +571,16 @@ void GridView::mouseDoubleClickEvent(QMouseEvent* e)
 void GridView::enterMove()
 {
     int r = d->activeRow, c = d->activeCol;
-    auto visibleCol = [&](int col) { return col >= 1 && col <= d->maxCols && !isColumnHidden(col - 1); };
-    auto visibleRow = [&](int row) { return row >= 1 && row <= d->maxRows && !isRowHidden(row - 1); };
+    auto visibleCol = [&](int col) { return col >= 1 && col <= d->sheet.maxCols() && !isColumnHidden(col - 1); };
+    auto visibleRow = [&](int row) { return row >= 1 && row <= d->sheet.maxRows() && !isRowHidden(row - 1); };
     auto nextRow = [&](int row, int step) {
-        for (row += step; row >= 1 && row <= d->maxRows; row += step)
+        for (row += step; row >= 1 && row <= d->sheet.maxRows(); row += step)
             if (visibleRow(row))
                 return row;
         return -1;
     };
     auto nextCol = [&](int col, int step) {
-        for (col += step; col >= 1 && col <= d->maxCols; col += step)
+        for (col += step; col >= 1 && col <= d->sheet.maxCols(); col += step)
             if (visibleCol(col))
                 return col;
         return -1;
@@ -620,7 +614,7 @@ void GridView::enterMove()
             c = pc;
         } else {
             r = nextRow(r, -1);
-            c = nextCol(d->maxCols + 1, -1);
+            c = nextCol(d->sheet.maxCols() + 1, -1);
         }
         break;
     }
@@ -679,7 +673,7 @@ void GridView::editorKeyAfterCommit(int key)
         break;
     }
     if (d->editModePermanent && state() != EditingState && d->isEditable(d->activeCol, d->activeRow)
-        && d->cellType(d->activeCol, d->activeRow) != CellTypeCheckBox)
+        && d->sheet.cellType(d->activeCol, d->activeRow) != CellTypeCheckBox)
         startEdit(model()->index(d->activeRow - 1, d->activeCol - 1));
 }
 
@@ -688,7 +682,7 @@ void GridView::keyPressEvent(QKeyEvent* e)
     // KeyDown and KeyPress were raised by the control's filter on the view.
     UserScope user(d);
     const int r = d->activeRow, c = d->activeCol;
-    if (e->key() == Qt::Key_Space && d->cellType(c, r) == CellTypeCheckBox) {
+    if (e->key() == Qt::Key_Space && d->sheet.cellType(c, r) == CellTypeCheckBox) {
         d->toggleCheck(c, r);
         e->accept();
         return;
@@ -711,7 +705,7 @@ void GridView::focusInEvent(QFocusEvent* e)
     QTableView::focusInEvent(e);
     viewport()->update();
     if (d->editModePermanent && state() != EditingState && d->isEditable(d->activeCol, d->activeRow)
-        && d->cellType(d->activeCol, d->activeRow) != CellTypeCheckBox)
+        && d->sheet.cellType(d->activeCol, d->activeRow) != CellTypeCheckBox)
         startEdit(model()->index(d->activeRow - 1, d->activeCol - 1));
 }
 
@@ -729,7 +723,7 @@ void GridView::currentChanged(const QModelIndex& current, const QModelIndex& pre
         viewport()->update(QRect(0, rowViewportPosition(current.row()), viewport()->width(), rowHeight(current.row())));
     if (current.isValid() && !d->programmatic && d->editModePermanent && state() != EditingState
         && d->isEditable(current.column() + 1, current.row() + 1)
-        && d->cellType(current.column() + 1, current.row() + 1) != CellTypeCheckBox)
+        && d->sheet.cellType(current.column() + 1, current.row() + 1) != CellTypeCheckBox)
         QMetaObject::invokeMethod(this, [this, i = QPersistentModelIndex(current)] {
             if (i.isValid() && currentIndex() == i && state() != EditingState)
                 startEdit(i);
@@ -759,6 +753,24 @@ void pressCell(QTableView* view, const QModelIndex& idx, QEvent::Type press)
 }
 
 } // namespace
+
+int Grid::cachedRowCount() const
+{
+    int n = 0;
+    for (auto& [r, rd] : d->sheet.rows())
+        if (r >= 1 && (rd.loaded || !d->bound.isBound(r)))
+            ++n;
+    return n;
+}
+
+bool Grid::moveActiveCell(int col, int row)
+{
+    if (row < 1 || col < 1 || row > d->sheet.maxRows() || col > d->sheet.maxCols())
+        return false;
+    const QModelIndex idx = d->model->index(row - 1, col - 1);
+    d->selection->setCurrentIndex(idx, QItemSelectionModel::NoUpdate);
+    return d->activeRow == row && d->activeCol == col;
+}
 
 void Grid::clickCell(int col, int row)
 {
@@ -816,7 +828,7 @@ bool Grid::typeInCell(int col, int row, const QString& text)
 {
     if (!moveActiveCell(col, row))
         return false;
-    if (!d->isEditable(col, row) || d->cellType(col, row) == CellTypeCheckBox)
+    if (!d->isEditable(col, row) || d->sheet.cellType(col, row) == CellTypeCheckBox)
         return false;
     const QModelIndex idx = d->model->index(row - 1, col - 1);
     d->view->startEdit(idx);

@@ -15,9 +15,9 @@ namespace ft = forms::testing;
 namespace {
 
 // A shown grid of rows x cols with "r,c" texts.
-struct Sheet {
+struct ShownGrid {
     Grid g;
-    Sheet(int rows, int cols)
+    ShownGrid(int rows, int cols)
     {
         g.setMaxRows(rows);
         g.setMaxCols(cols);
@@ -35,7 +35,7 @@ struct Sheet {
 TEST(Grid, CurrentCellAddressesCellsColumnsAndHeaders)
 {
     ft::GTestSession session;
-    Sheet s(5, 3);
+    ShownGrid s(5, 3);
     Grid& g = s.g;
 
     // Column 2 is a date column; one cell of it is a check box.
@@ -88,7 +88,7 @@ TEST(Grid, CurrentCellAddressesCellsColumnsAndHeaders)
 TEST(Grid, CellTypesShowAndTakeTheirValues)
 {
     ft::GTestSession session;
-    Sheet s(3, 5);
+    ShownGrid s(3, 5);
     Grid& g = s.g;
     const int types[] = {CellTypeDate, CellTypeFloat, CellTypeInteger, CellTypeCheckBox, CellTypeStaticText};
     for (int c = 1; c <= 5; ++c) {
@@ -152,7 +152,7 @@ TEST(Grid, CellTypesShowAndTakeTheirValues)
 TEST(Grid, LockedCellsRefuseTypingWhileProtected)
 {
     ft::GTestSession session;
-    Sheet s(2, 2);
+    ShownGrid s(2, 2);
     Grid& g = s.g;
     g.setRow(-1);
     g.setCol(-1);
@@ -178,7 +178,7 @@ TEST(Grid, LockedCellsRefuseTypingWhileProtected)
 TEST(Grid, LeaveCellAndLeaveRowCanKeepTheActiveCell)
 {
     ft::GTestSession session;
-    Sheet s(4, 3);
+    ShownGrid s(4, 3);
     Grid& g = s.g;
     QStringList seen;
     bool refuse = false;
@@ -241,7 +241,7 @@ TEST(Grid, LeaveCellAndLeaveRowCanKeepTheActiveCell)
 TEST(Grid, LeavingACellCommitsWhatWasTypedFirst)
 {
     ft::GTestSession session;
-    Sheet s(3, 2);
+    ShownGrid s(3, 2);
     Grid& g = s.g;
     QString seenInLeave;
     g.LeaveCell = [&](int Col, int Row, int, int, bool&) { seenInLeave = g.GetText(Col, Row); };
@@ -284,7 +284,7 @@ TEST(Grid, LeavingACellCommitsWhatWasTypedFirst)
 TEST(Grid, CheckBoxesToggleByClickAndSpaceAndTellButtonClicked)
 {
     ft::GTestSession session;
-    Sheet s(3, 2);
+    ShownGrid s(3, 2);
     Grid& g = s.g;
     g.setCol(2);
     g.setRow(-1);
@@ -326,7 +326,7 @@ TEST(Grid, CheckBoxesToggleByClickAndSpaceAndTellButtonClicked)
 TEST(Grid, HiddenRowsAndColumns)
 {
     ft::GTestSession session;
-    Sheet s(4, 3);
+    ShownGrid s(4, 3);
     Grid& g = s.g;
     g.setRow(2);
     g.setRowHidden(true);
@@ -356,7 +356,7 @@ TEST(Grid, HiddenRowsAndColumns)
 TEST(Grid, ClicksKeysAndRightClicksReachTheHandlers)
 {
     ft::GTestSession session;
-    Sheet s(3, 3);
+    ShownGrid s(3, 3);
     Grid& g = s.g;
     QStringList seen;
     g.Click = [&](int Col, int Row) { seen << QStringLiteral("Click %1,%2 active %3").arg(Col).arg(Row).arg(g.ActiveCol()); };
@@ -386,7 +386,7 @@ TEST(Grid, ClicksKeysAndRightClicksReachTheHandlers)
 TEST(Grid, InsertingDeletingAndShrinkingRowsMoveTheirContents)
 {
     ft::GTestSession session;
-    Sheet s(4, 2);
+    ShownGrid s(4, 2);
     Grid& g = s.g;
     g.setRow(3);
     g.setCol(1);
@@ -420,4 +420,51 @@ TEST(Grid, InsertingDeletingAndShrinkingRowsMoveTheirContents)
     EXPECT_FALSE(g.RowHidden());
     EXPECT_EQ(g.DataRowCnt(), 2);
     EXPECT_EQ(g.DataColCnt(), 2);
+}
+
+TEST(Grid, PropertiesByNameInAnyLetterCase)
+{
+    ft::GTestSession session;
+    Grid g;
+    struct Case {
+        const char* name;
+        rt::Variant value;
+    } cases[] = {
+        {"maxrows", 12},
+        {"MAXCOLS", 5},
+        {"Row", 3},
+        {"col", 2},
+        {"CellType", int(CellTypeFloat)},
+        {"typeFloatDecimalPlaces", 3},
+        {"Value", 2.5},
+        {"RowHidden", true},
+        {"ColWidth", 12.5},
+        {"TypeDateMin", "01/01/1990"},
+        {"VirtualMaxRows", 40},
+        {"EditEnterAction", int(EditEnterActionNext)},
+        {"PrintHeader", "/c/fb1Liste"},
+        {"PrintFooter", "/rPage /p"},
+        {"DataSource", "DBD_TVEH"},
+        {"Tag", "liste"},
+    };
+    for (const Case& c : cases) {
+        g.setProperty(QString::fromLatin1(c.name), c.value);
+        EXPECT_EQ(g.property(QString::fromLatin1(c.name).toUpper()).text(), c.value.text()) << c.name;
+    }
+    // The settings reached the grid's own members.
+    EXPECT_EQ(g.MaxRows(), 12);
+    EXPECT_EQ(g.Text(), QStringLiteral("2,500"));
+    EXPECT_TRUE(g.RowHidden());
+    EXPECT_EQ(g.PrintFooter(), QStringLiteral("/rPage /p"));
+    EXPECT_EQ(g.forms::Control::DataSource(), QStringLiteral("DBD_TVEH"));
+
+    // Read-only and unknown names are refused as the platform does.
+    for (const char* name : {"ActiveRow", "DataRowCnt", "Caption"}) {
+        try {
+            g.setProperty(QString::fromLatin1(name), 1);
+            ADD_FAILURE() << name;
+        } catch (const rt::RuntimeError& e) {
+            EXPECT_EQ(e.Number(), 438) << name;
+        }
+    }
 }
