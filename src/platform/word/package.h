@@ -1,0 +1,100 @@
+#pragma once
+// An Open XML package: the zip of parts of a document. Parts are read from
+// the file's bytes when first asked for; XML parts are parsed once and kept.
+// Saving copies the parts nobody changed still compressed, from the bytes the
+// package was read from, and writes the others anew.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <pugixml.hpp>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace word {
+
+namespace ct {
+inline constexpr const char* Document = "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
+inline constexpr const char* DocumentMacro = "application/vnd.ms-word.document.macroEnabled.main+xml";
+inline constexpr const char* Template = "application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml";
+inline constexpr const char* TemplateMacro = "application/vnd.ms-word.template.macroEnabledTemplate.main+xml";
+inline constexpr const char* Header = "application/vnd.openxmlformats-officedocument.wordprocessingml.header+xml";
+inline constexpr const char* Footer = "application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml";
+inline constexpr const char* Relationships = "application/vnd.openxmlformats-package.relationships+xml";
+} // namespace ct
+
+namespace rel {
+inline constexpr const char* OfficeDocument = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
+inline constexpr const char* Header = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/header";
+inline constexpr const char* Footer = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/footer";
+inline constexpr const char* Footnotes = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/footnotes";
+inline constexpr const char* Endnotes = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/endnotes";
+inline constexpr const char* Settings = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings";
+inline constexpr const char* VbaProject = "http://schemas.microsoft.com/office/2006/relationships/vbaProject";
+} // namespace rel
+
+struct Relationship {
+    QString id;
+    QString type;
+    QString target;   // as written
+    bool external = false;
+    QString part;     // the part it points to ("" when external)
+};
+
+class Package {
+public:
+    Package();
+    ~Package();
+    Package(Package&&) noexcept;
+    Package& operator=(Package&&) noexcept;
+
+    // Reads a package from a file or from bytes. A file that is no zip
+    // raises ErrBadFormat naming `shownName`.
+    static Package fromFile(const QString& path);
+    static Package fromBytes(const QByteArray& bytes, const QString& shownName);
+
+    bool has(const QString& part) const;
+    QStringList partNames() const;
+
+    // The XML of a part, parsed on first use; raises ErrBadFormat when the
+    // part is missing or not well-formed XML.
+    pugi::xml_document& xml(const QString& part);
+    // The bytes of a part, as stored (uncompressed).
+    QByteArray bytes(const QString& part) const;
+
+    // A part's XML has been changed: it is written anew at the next save.
+    void touch(const QString& part);
+    // Adds (or replaces) a part with the given XML text or bytes.
+    void setXml(const QString& part, const QByteArray& xmlText);
+    void setBytes(const QString& part, const QByteArray& data);
+    void remove(const QString& part);
+    bool changed() const { return changed_; }
+
+    // Content types.
+    QString contentType(const QString& part);
+    void setContentType(const QString& part, const QString& type); // an Override
+    // Relationships of a part ("" for the package's own).
+    std::vector<Relationship> relationships(const QString& sourcePart);
+    QString addRelationship(const QString& sourcePart, const QString& type, const QString& targetPart);
+    void removeRelationship(const QString& sourcePart, const QString& id);
+    static QString relsPart(const QString& sourcePart);
+    // The part that the officeDocument relationship names ("" when none).
+    QString mainPart();
+
+    // The whole package as zip bytes, and written to a file: a temporary
+    // file beside the target, renamed over it. Raises ErrCannotSave.
+    QByteArray zipBytes();
+    void saveTo(const QString& path);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+    bool changed_ = false;
+};
+
+// Serialises an XML document as a part: no indentation, the declaration kept.
+QByteArray serialize(const pugi::xml_document& doc);
+
+} // namespace word

@@ -1,0 +1,67 @@
+#pragma once
+// Documents for the engine's tests, written in the shapes that word
+// processors produce, and the outside readers that check what the engine
+// writes: python-docx (the system's Python) and the office suite's PDF
+// conversion, read back with pdftotext.
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+#include <utility>
+#include <vector>
+
+namespace wordtest {
+
+using Parts = std::vector<std::pair<QString, QByteArray>>;
+
+// Writes a package made of `parts` (name, content).
+void writePackage(const QString& path, const Parts& parts);
+
+struct TemplateSpec {
+    QByteArray body;        // the content of w:body, before its w:sectPr
+    QByteArray header;      // the primary page header's content ("" for none)
+    QByteArray firstHeader; // a first-page header: the section gets a different first page
+    QByteArray footer;
+    bool macros = false;    // a macro-enabled template with its macro project
+    bool isTemplate = true; // false: a plain document
+};
+
+// The namespaces declared on the root of every fixture part.
+QByteArray namespaces();
+
+// Writes a template (or document) of that content.
+void writeTemplate(const QString& path, const TemplateSpec& spec);
+
+// A run of text in a paragraph, with optional run properties.
+QByteArray run(const QByteArray& text, const QByteArray& rPr = QByteArray());
+
+// A text box anchored in a paragraph, written as word processors write
+// it: a drawing, with a second copy in the older form for other readers.
+QByteArray textBox(const QByteArray& content);
+
+// A letter in the shapes word processors write: bookmarks over text split
+// across runs, an empty one, one in a header text box, one across two
+// paragraphs; a detail table with a header row and a row of bookmarks (one
+// written twice with one end, one inside a field's result).
+TemplateSpec letterShapes();
+
+// A table of four grid columns whose first cell spans two, with a column
+// bookmark COLC over the third column of both rows.
+QByteArray mergedTable();
+
+// python-docx's reading of a document: {"body": [paragraph texts],
+// "tables": [[[cell texts]]], "headers": [texts of each section's primary
+// header], "firstHeaders": [...]}; an "error" member when it could not read it.
+QJsonObject readBack(const QString& file);
+
+// Converts files to PDF with the office suite in one call (a profile folder
+// of its own) and returns the text of each PDF, in the order of `files`; an
+// empty text for a file that gave no PDF.
+QStringList pdfTexts(const QStringList& files, const QString& outFolder);
+
+// Converts a file with the office suite to `filter` ("dotx:MS Word 2007
+// XML Template"...) into `outFolder`; returns the output path, "" when none.
+QString convert(const QString& file, const QString& filter, const QString& extension, const QString& outFolder);
+
+} // namespace wordtest
