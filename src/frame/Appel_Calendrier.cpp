@@ -164,17 +164,9 @@ const forms::PropertyTable<Controle_Calendrier> Proprietes_Calendrier = {
 };
 } // namespace
 
-rt::Variant Controle_Calendrier::property(const QString& name) const
+const forms::PropertyLookup* Controle_Calendrier::kindProperties() const
 {
-    if (auto v = Proprietes_Calendrier.read(*this, name))
-        return *v;
-    return Control::property(name);
-}
-
-void Controle_Calendrier::setProperty(const QString& name, const rt::Variant& value)
-{
-    if (!Proprietes_Calendrier.write(*this, name, value))
-        Control::setProperty(name, value);
+    return &Proprietes_Calendrier;
 }
 
 } // namespace calendrier

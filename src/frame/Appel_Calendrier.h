@@ -75,8 +75,7 @@ public:
 
     bool canFocus() const override { return true; }
     QWidget* focusWidget() const override;
-    rt::Variant property(const QString& name) const override;
-    void setProperty(const QString& name, const rt::Variant& value) override;
+    const forms::PropertyLookup* kindProperties() const override;
     rt::Variant defaultValue() const override { return Value(); }
     void setDefaultValue(const rt::Variant& v) override { setValue(v); }
 

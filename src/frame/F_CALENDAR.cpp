@@ -4,6 +4,7 @@
 
 #include "platform/runtime/dates.h"
 #include "platform/runtime/errors.h"
+#include "platform/runtime/names.h"
 
 #include <QCalendarWidget>
 #include <QFont>
@@ -19,8 +20,6 @@ using namespace forms;
 namespace {
 
 bool g_calendarAvailable = true;
-
-bool eq(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 } // namespace
 
@@ -67,10 +66,10 @@ void Calendar::Jour_Clique(const QDate&)
 void Calendar::setProperty(const QString& name, const rt::Variant& value)
 {
     const QDate d = cal_->selectedDate();
-    if (eq(name, "Day") || eq(name, "Month") || eq(name, "Year")) {
+    if (rt::sameName(name, "Day") || rt::sameName(name, "Month") || rt::sameName(name, "Year")) {
         const int n = value.toLong();
-        const QDate nd = eq(name, "Day") ? QDate(d.year(), d.month(), n)
-            : eq(name, "Month")          ? QDate(d.year(), n, std::min(d.day(), QDate(d.year(), n, 1).daysInMonth()))
+        const QDate nd = rt::sameName(name, "Day") ? QDate(d.year(), d.month(), n)
+            : rt::sameName(name, "Month")          ? QDate(d.year(), n, std::min(d.day(), QDate(d.year(), n, 1).daysInMonth()))
                                          : QDate(n, d.month(), std::min(d.day(), QDate(n, d.month(), 1).daysInMonth()));
         return setValue(rt::Variant::fromDate(nd));
     }

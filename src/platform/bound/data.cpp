@@ -262,17 +262,9 @@ const forms::PropertyTable<Data> DataProperties = {
 
 } // namespace
 
-rt::Variant Data::property(const QString& name) const
+const forms::PropertyLookup* Data::kindProperties() const
 {
-    if (auto v = DataProperties.read(*this, name))
-        return *v;
-    return forms::Control::property(name);
-}
-
-void Data::setProperty(const QString& name, const rt::Variant& v)
-{
-    if (!DataProperties.write(*this, name, v))
-        forms::Control::setProperty(name, v);
+    return &DataProperties;
 }
 
 void Data::setDatabaseName(const QString& name)

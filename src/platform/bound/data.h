@@ -152,8 +152,10 @@ public:
 
     // --- control ------------------------------------------------------------
     bool canFocus() const override { return false; }
-    rt::Variant property(const QString& name) const override;
-    void setProperty(const QString& name, const rt::Variant& value) override;
+    const forms::PropertyLookup* kindProperties() const override;
+    // By name, the control's (not the QObject's).
+    using forms::Control::property;
+    using forms::Control::setProperty;
     rt::Variant defaultValue() const override { return Caption(); }
     void setDefaultValue(const rt::Variant& v) override { setCaption(v.text()); }
     void designDone() override;

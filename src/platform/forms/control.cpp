@@ -614,6 +614,9 @@ const PropertyTable<Control> DataProperties = {
 
 rt::Variant Control::property(const QString& n) const
 {
+    if (const PropertyLookup* kind = kindProperties())
+        if (auto v = kind->readOf(*this, n))
+            return *v;
     if (auto v = CommonProperties.read(*this, n))
         return *v;
     if (canFocus())
@@ -627,7 +630,8 @@ rt::Variant Control::property(const QString& n) const
 
 void Control::setProperty(const QString& n, const rt::Variant& v)
 {
-    if (CommonProperties.write(*this, n, v) || (canFocus() && FocusProperties.write(*this, n, v))
+    const PropertyLookup* kind = kindProperties();
+    if ((kind && kind->writeOf(*this, n, v)) || CommonProperties.write(*this, n, v) || (canFocus() && FocusProperties.write(*this, n, v))
         || (isBindable() && DataProperties.write(*this, n, v)))
         return;
     detail::raiseNotSupported();

@@ -31,6 +31,7 @@ namespace forms {
 
 class Form;
 class ControlFilter;
+class PropertyLookup;
 
 using Handler = std::function<void()>;
 using KeyHandler = std::function<void(int& KeyCode, int Shift)>;
@@ -194,9 +195,11 @@ public:
     // Visible, Enabled, Left, Top, Width, Height, FontName, FontSize,
     // FontBold, FontItalic, FontUnderline, BackColor, ForeColor, TabIndex,
     // TabStop, ToolTipText, Tag, DataField, DataSource, DataChanged (the last
-    // three on bindable kinds only). Each kind adds its own.
+    // three on bindable kinds only). Each kind adds its own, in the table
+    // kindProperties() gives, looked up first.
     virtual rt::Variant property(const QString& name) const;
     virtual void setProperty(const QString& name, const rt::Variant& value);
+    virtual const PropertyLookup* kindProperties() const { return nullptr; }
 
     // The control's default property (Text of a text box, Caption of a
     // label, Value of a check box...): raises 438 when the kind has none.

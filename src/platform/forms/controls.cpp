@@ -362,19 +362,13 @@ const PropertyTable<TextBox> TextBoxProperties = {
 };
 } // namespace
 
+const PropertyLookup* TextBox::kindProperties() const { return &TextBoxProperties; }
+
 rt::Variant TextBox::property(const QString& n) const
 {
-    if (auto v = TextBoxProperties.read(*this, n))
-        return *v;
     if (rt::sameName(n, "BackColor"))
         return int(backColor_ != -1 ? backColor_ : oleFromColor(widget_ ? widget_->palette().color(QPalette::Base) : Qt::white));
     return Control::property(n);
-}
-
-void TextBox::setProperty(const QString& n, const rt::Variant& v)
-{
-    if (!TextBoxProperties.write(*this, n, v))
-        Control::setProperty(n, v);
 }
 
 bool TextBox::filterEvent(QObject* watched, QEvent* e)
@@ -477,18 +471,7 @@ const PropertyTable<Label> LabelProperties = {
 };
 } // namespace
 
-rt::Variant Label::property(const QString& n) const
-{
-    if (auto v = LabelProperties.read(*this, n))
-        return *v;
-    return Control::property(n);
-}
-
-void Label::setProperty(const QString& n, const rt::Variant& v)
-{
-    if (!LabelProperties.write(*this, n, v))
-        Control::setProperty(n, v);
-}
+const PropertyLookup* Label::kindProperties() const { return &LabelProperties; }
 
 bool Label::filterEvent(QObject* watched, QEvent* e)
 {
@@ -557,18 +540,7 @@ const PropertyTable<CommandButton> CommandButtonProperties = {
 };
 } // namespace
 
-rt::Variant CommandButton::property(const QString& n) const
-{
-    if (auto v = CommandButtonProperties.read(*this, n))
-        return *v;
-    return Control::property(n);
-}
-
-void CommandButton::setProperty(const QString& n, const rt::Variant& v)
-{
-    if (!CommandButtonProperties.write(*this, n, v))
-        Control::setProperty(n, v);
-}
+const PropertyLookup* CommandButton::kindProperties() const { return &CommandButtonProperties; }
 
 // ===========================================================================
 // CheckBox
@@ -656,18 +628,7 @@ const PropertyTable<CheckBox> CheckBoxProperties = {
 };
 } // namespace
 
-rt::Variant CheckBox::property(const QString& n) const
-{
-    if (auto v = CheckBoxProperties.read(*this, n))
-        return *v;
-    return Control::property(n);
-}
-
-void CheckBox::setProperty(const QString& n, const rt::Variant& v)
-{
-    if (!CheckBoxProperties.write(*this, n, v))
-        Control::setProperty(n, v);
-}
+const PropertyLookup* CheckBox::kindProperties() const { return &CheckBoxProperties; }
 
 // ===========================================================================
 // OptionButton
@@ -717,18 +678,7 @@ const PropertyTable<OptionButton> OptionButtonProperties = {
 };
 } // namespace
 
-rt::Variant OptionButton::property(const QString& n) const
-{
-    if (auto v = OptionButtonProperties.read(*this, n))
-        return *v;
-    return Control::property(n);
-}
-
-void OptionButton::setProperty(const QString& n, const rt::Variant& v)
-{
-    if (!OptionButtonProperties.write(*this, n, v))
-        Control::setProperty(n, v);
-}
+const PropertyLookup* OptionButton::kindProperties() const { return &OptionButtonProperties; }
 
 // ===========================================================================
 // ComboBox
@@ -991,10 +941,10 @@ const PropertyTable<ComboBox> ComboBoxProperties = {
 };
 } // namespace
 
+const PropertyLookup* ComboBox::kindProperties() const { return &ComboBoxProperties; }
+
 rt::Variant ComboBox::property(const QString& n) const
 {
-    if (auto v = ComboBoxProperties.read(*this, n))
-        return *v;
     QString name, rest;
     int index;
     if (indexedName(n, name, index, rest) && rest.isEmpty()) {
@@ -1008,8 +958,6 @@ rt::Variant ComboBox::property(const QString& n) const
 
 void ComboBox::setProperty(const QString& n, const rt::Variant& v)
 {
-    if (ComboBoxProperties.write(*this, n, v))
-        return;
     QString name, rest;
     int index;
     if (indexedName(n, name, index, rest) && rest.isEmpty()) {
@@ -1082,18 +1030,7 @@ const PropertyTable<Frame> FrameProperties = {
 };
 } // namespace
 
-rt::Variant Frame::property(const QString& n) const
-{
-    if (auto v = FrameProperties.read(*this, n))
-        return *v;
-    return Control::property(n);
-}
-
-void Frame::setProperty(const QString& n, const rt::Variant& v)
-{
-    if (!FrameProperties.write(*this, n, v))
-        Control::setProperty(n, v);
-}
+const PropertyLookup* Frame::kindProperties() const { return &FrameProperties; }
 
 // ===========================================================================
 // PictureBox
@@ -1176,18 +1113,7 @@ const PropertyTable<PictureBox> PictureBoxProperties = {
 };
 } // namespace
 
-rt::Variant PictureBox::property(const QString& n) const
-{
-    if (auto v = PictureBoxProperties.read(*this, n))
-        return *v;
-    return Control::property(n);
-}
-
-void PictureBox::setProperty(const QString& n, const rt::Variant& v)
-{
-    if (!PictureBoxProperties.write(*this, n, v))
-        Control::setProperty(n, v);
-}
+const PropertyLookup* PictureBox::kindProperties() const { return &PictureBoxProperties; }
 
 // ===========================================================================
 // TabControl
@@ -1385,10 +1311,10 @@ const PropertyTable<TabControl> TabControlProperties = {
 };
 } // namespace
 
+const PropertyLookup* TabControl::kindProperties() const { return &TabControlProperties; }
+
 rt::Variant TabControl::property(const QString& n) const
 {
-    if (auto v = TabControlProperties.read(*this, n))
-        return *v;
     QString name, rest;
     int index;
     if (indexedName(n, name, index, rest) && rest.isEmpty()) {
@@ -1404,8 +1330,6 @@ rt::Variant TabControl::property(const QString& n) const
 
 void TabControl::setProperty(const QString& n, const rt::Variant& v)
 {
-    if (TabControlProperties.write(*this, n, v))
-        return;
     QString name, rest;
     int index;
     if (indexedName(n, name, index, rest) && rest.isEmpty()) {
@@ -1597,10 +1521,10 @@ Panel* namedPanel(const StatusBar& bar, const QString& n, QString& property)
 
 } // namespace
 
+const PropertyLookup* StatusBar::kindProperties() const { return &StatusBarProperties; }
+
 rt::Variant StatusBar::property(const QString& n) const
 {
-    if (auto v = StatusBarProperties.read(*this, n))
-        return *v;
     QString rest;
     if (Panel* p = namedPanel(*this, n, rest))
         if (auto v = PanelProperties.read(*p, rest))
@@ -1624,8 +1548,6 @@ void StatusBar::setProperty(const QString& n, const rt::Variant& v)
         relayout();
         return;
     }
-    if (StatusBarProperties.write(*this, n, v))
-        return;
     QString rest;
     if (Panel* p = namedPanel(*this, n, rest))
         if (PanelProperties.write(*p, rest, v))

@@ -53,8 +53,8 @@ public:
     bool canFocus() const override { return true; }
     void setBackColor(int32_t ole) override;
     void setForeColor(int32_t ole) override;
+    const PropertyLookup* kindProperties() const override;
     rt::Variant property(const QString& name) const override;
-    void setProperty(const QString& name, const rt::Variant& value) override;
     rt::Variant defaultValue() const override { return Text(); }
     void setDefaultValue(const rt::Variant& v) override { setText(v.text()); }
 
@@ -103,8 +103,7 @@ public:
     bool canFocus() const override { return false; }
     void setBackColor(int32_t ole) override;
     void setForeColor(int32_t ole) override;
-    rt::Variant property(const QString& name) const override;
-    void setProperty(const QString& name, const rt::Variant& value) override;
+    const PropertyLookup* kindProperties() const override;
     rt::Variant defaultValue() const override { return Caption(); }
     void setDefaultValue(const rt::Variant& v) override { setCaption(v.text()); }
 
@@ -145,8 +144,7 @@ public:
 
     bool canFocus() const override { return true; }
     void setBackColor(int32_t ole) override;
-    rt::Variant property(const QString& name) const override;
-    void setProperty(const QString& name, const rt::Variant& value) override;
+    const PropertyLookup* kindProperties() const override;
     rt::Variant defaultValue() const override { return false; }
     void setDefaultValue(const rt::Variant& v) override { setValue(v.toBool()); }
     void setDesignCaption(const QString& c) override { setCaption(c); }
@@ -175,8 +173,7 @@ public:
 
     bool isBindable() const override { return true; }
     bool canFocus() const override { return true; }
-    rt::Variant property(const QString& name) const override;
-    void setProperty(const QString& name, const rt::Variant& value) override;
+    const PropertyLookup* kindProperties() const override;
     rt::Variant defaultValue() const override { return Value(); }
     void setDefaultValue(const rt::Variant& v) override;
     void setDesignCaption(const QString& c) override { setCaption(c); }
@@ -204,8 +201,7 @@ public:
     void setValue(bool on);
 
     bool canFocus() const override { return true; }
-    rt::Variant property(const QString& name) const override;
-    void setProperty(const QString& name, const rt::Variant& value) override;
+    const PropertyLookup* kindProperties() const override;
     rt::Variant defaultValue() const override { return Value(); }
     void setDefaultValue(const rt::Variant& v) override { setValue(v.toBool()); }
     void setDesignCaption(const QString& c) override { setCaption(c); }
@@ -256,6 +252,7 @@ public:
 
     bool isBindable() const override { return true; }
     bool canFocus() const override { return true; }
+    const PropertyLookup* kindProperties() const override;
     rt::Variant property(const QString& name) const override;
     void setProperty(const QString& name, const rt::Variant& value) override;
     rt::Variant defaultValue() const override { return Text(); }
@@ -289,8 +286,7 @@ public:
     bool canFocus() const override { return false; }
     QWidget* clientWidget() const override;
     void setBackColor(int32_t ole) override;
-    rt::Variant property(const QString& name) const override;
-    void setProperty(const QString& name, const rt::Variant& value) override;
+    const PropertyLookup* kindProperties() const override;
     rt::Variant defaultValue() const override { return Caption(); }
     void setDefaultValue(const rt::Variant& v) override { setCaption(v.text()); }
 
@@ -319,8 +315,7 @@ public:
     QWidget* clientWidget() const override;
     int alignEdge() const override { return align_ == vbAlignTop || align_ == vbAlignBottom ? align_ : vbAlignNone; }
     void setBackColor(int32_t ole) override;
-    rt::Variant property(const QString& name) const override;
-    void setProperty(const QString& name, const rt::Variant& value) override;
+    const PropertyLookup* kindProperties() const override;
 
 private:
     void applyLook();
@@ -364,6 +359,7 @@ public:
     bool childShown(const Control* child) const override;
     void setWidth(int twips) override;
     void setHeight(int twips) override;
+    const PropertyLookup* kindProperties() const override;
     rt::Variant property(const QString& name) const override;
     void setProperty(const QString& name, const rt::Variant& value) override;
     rt::Variant defaultValue() const override { return Tab(); }
@@ -454,6 +450,7 @@ public:
     bool canFocus() const override { return false; }
     int alignEdge() const override { return align_ == vbAlignTop || align_ == vbAlignBottom ? align_ : vbAlignNone; }
     void setHeight(int twips) override;
+    const PropertyLookup* kindProperties() const override;
     rt::Variant property(const QString& name) const override;
     void setProperty(const QString& name, const rt::Variant& value) override;
 

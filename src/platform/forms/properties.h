@@ -1,9 +1,9 @@
 #pragma once
 // Properties by name: one table per class of the properties it reads and
 // writes by name (letter case ignored), each with its getter and its
-// setter. A class's property() and setProperty() look in its table first and
-// pass the names it does not hold on (to the base class, which raises 438 at
-// the end).
+// setter. A control's kind hands its table to the run time through
+// kindProperties(); Control::property() and setProperty() look there first,
+// then among the properties every control has, and raise 438 at the end.
 //
 //   const forms::PropertyTable<PictureBox> PictureBoxProperties = {
 //       {"BorderStyle", &PictureBox::BorderStyle, &PictureBox::setBorderStyle}, // read and write
@@ -13,17 +13,13 @@
 //        [](PictureBox& p, const rt::Variant& v) { p.setHeight(int(v.toDouble() + 0.5)); }}, // its own
 //   };
 //
-//   rt::Variant PictureBox::property(const QString& n) const
-//   {
-//       if (auto v = PictureBoxProperties.read(*this, n))
-//           return *v;
-//       return Control::property(n);
-//   }
+//   const forms::PropertyLookup* PictureBox::kindProperties() const { return &PictureBoxProperties; }
 //
 // A setter given as a member function receives the value converted to its
 // parameter's type: a text (Null and Empty give ""), a Boolean, a Long (int or long)
 // or a Double, with the platform's conversions and their errors; or the
 // Variant itself. Names compare with rt::sameName.
+#include "platform/forms/control.h"
 #include "platform/runtime/names.h"
 #include "platform/runtime/variant.h"
 
@@ -107,8 +103,16 @@ private:
     }
 };
 
+// A table as the run time looks it up on a control.
+class PropertyLookup {
+public:
+    virtual ~PropertyLookup() = default;
+    virtual std::optional<rt::Variant> readOf(const Control& control, const QString& name) const = 0;
+    virtual bool writeOf(Control& control, const QString& name, const rt::Variant& value) const = 0;
+};
+
 template <class C>
-class PropertyTable {
+class PropertyTable : public PropertyLookup {
 public:
     PropertyTable(std::initializer_list<Property<C>> properties) : properties_(properties) {}
 
@@ -130,6 +134,22 @@ public:
             return false;
         p->set(object, value);
         return true;
+    }
+
+    // On a control of class C.
+    std::optional<rt::Variant> readOf(const Control& control, const QString& name) const override
+    {
+        if constexpr (std::is_base_of_v<Control, C>)
+            return read(static_cast<const C&>(control), name);
+        else
+            return std::nullopt;
+    }
+    bool writeOf(Control& control, const QString& name, const rt::Variant& value) const override
+    {
+        if constexpr (std::is_base_of_v<Control, C>)
+            return write(static_cast<C&>(control), name, value);
+        else
+            return false;
     }
 
 private:

@@ -293,8 +293,7 @@ public:
     // --- control ------------------------------------------------------------
     bool canFocus() const override { return true; }
     QWidget* focusWidget() const override;
-    rt::Variant property(const QString& name) const override;
-    void setProperty(const QString& name, const rt::Variant& value) override;
+    const forms::PropertyLookup* kindProperties() const override;
     rt::Variant defaultValue() const override { return Text(); }
     void setDefaultValue(const rt::Variant& v) override { setText(v.text()); }
     void designDone() override;

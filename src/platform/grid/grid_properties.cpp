@@ -87,17 +87,9 @@ const forms::PropertyTable<Grid> GridProperties = {
 
 } // namespace
 
-rt::Variant Grid::property(const QString& name) const
+const forms::PropertyLookup* Grid::kindProperties() const
 {
-    if (auto v = GridProperties.read(*this, name))
-        return *v;
-    return forms::Control::property(name);
-}
-
-void Grid::setProperty(const QString& name, const rt::Variant& value)
-{
-    if (!GridProperties.write(*this, name, value))
-        forms::Control::setProperty(name, value);
+    return &GridProperties;
 }
 
 } // namespace grid
