@@ -13,8 +13,11 @@
 //     the selection dialog runs it (redraw off, rows emptied, Refresh,
 //     first cell activated, redraw on), beside the raw run;
 //   - scrolling to the last row (every record then read once);
+//   - a filter hiding every other of 12,000 lines and ticks of the lines
+//     shown, line by line as the reminders window runs them;
 //   - the resident memory (VmRSS) after each step.
-// Targets: within 3x the raw run, under 300 MB.
+// Targets: within 3x the raw run, under 300 MB; the filter and the ticks
+// each within the opening.
 #include "bench_util.h"
 
 #include "platform/bound/data.h"
@@ -219,7 +222,50 @@ int main(int argc, char** argv)
     g.widget()->repaint();
     std::printf("scroll to the last row: %.1f ms (last row %s)\n", ms(e), qPrintable(g.GetText(1, g.MaxRows())));
     std::printf("rss after scrolling to the end: %.1f MB\n", rssKb() / 1024.0);
+
+    // A filter and ticks over the first 12,000 lines, as the reminders
+    // window's site filter and "select all" run them: line by line through
+    // Row, RowHidden and Value, the grid shown and drawing.
+    const int lines = std::min(12000, g.MaxRows());
+    g.setRow(-1);
+    g.setCol(19);
+    g.setCellType(grid::CellTypeCheckBox);
+    QElapsedTimer rd;
+    rd.start();
+    for (int r = 1; r <= lines; ++r)
+        (void)g.GetText(2, r);
+    const double readLines = ms(rd);
+    auto filter = [&](bool hideOdd) {
+        for (int r = 1; r <= lines; ++r) {
+            g.setRow(r);
+            g.setRowHidden(hideOdd && r % 2 == 1);
+        }
+        g.widget()->repaint();
+        QApplication::processEvents();
+    };
+    double hideTime = 1e300;
+    for (int run = 0; run < 5; ++run) {
+        filter(false);
+        QElapsedTimer h;
+        h.start();
+        filter(true);
+        hideTime = std::min(hideTime, ms(h));
+    }
+    const double tickTime = bench::bestTimeOf(5, [&] {
+        g.setCol(19);
+        for (int r = 1; r <= lines; ++r) {
+            g.setRow(r);
+            if (!g.RowHidden())
+                g.setValue(rt::Variant(true));
+        }
+        g.widget()->repaint();
+        QApplication::processEvents();
+    });
+    std::printf("filter over %d lines (every other hidden): %.1f ms; ticks of the shown lines: %.1f ms "
+                "(lines read before: %.1f ms)  open list %.1f ms\n",
+                lines, hideTime, tickTime, readLines, open);
     const bool ok = open <= 3 * rawAll && select <= 3 * rawRenault && rssKb() < 300 * 1024;
     std::printf("targets (3x raw, < 300 MB): %s\n", ok ? "met" : "NOT met");
+    std::printf("filter and ticks within the opening: %s\n", hideTime <= open && tickTime <= open ? "met" : "NOT met");
     return 0;
 }

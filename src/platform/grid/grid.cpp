@@ -148,6 +148,7 @@ void GridPrivate::resizeRows(int newMax)
     const int old = sheet.maxRows();
     if (newMax == old)
         return;
+    syncRows();
     if (view)
         view->closeOpenEditor(false);
     if (model) {
@@ -172,6 +173,7 @@ void GridPrivate::insertRow(int r)
 {
     if (r < 1 || r > sheet.maxRows() + 1)
         return;
+    syncRows();
     if (view)
         view->closeOpenEditor(false);
     model->beginInsert(r - 1, r - 1);
@@ -186,6 +188,7 @@ void GridPrivate::deleteRow(int r)
 {
     if (r < 1 || r > sheet.maxRows())
         return;
+    syncRows();
     if (view)
         view->closeOpenEditor(false);
     model->beginRemove(r - 1, r - 1);
@@ -243,6 +246,23 @@ void GridPrivate::applyRowsHidden(const std::vector<int>& rows)
     }
 }
 
+void GridPrivate::queueRowsHidden(const std::vector<int>& rows)
+{
+    rowsPending.insert(rowsPending.end(), rows.begin(), rows.end());
+    if (rowsQueued || rowsPending.empty() || !container)
+        return;
+    rowsQueued = true;
+    QMetaObject::invokeMethod(container, [this] { syncRows(); }, Qt::QueuedConnection);
+}
+
+void GridPrivate::syncRows()
+{
+    rowsQueued = false;
+    if (rowsPending.empty() || detached)
+        return;
+    applyRowsHidden(std::exchange(rowsPending, {}));
+}
+
 void GridPrivate::applyLook()
 {
     if (!view)
@@ -263,6 +283,7 @@ void GridPrivate::refreshView()
 {
     if (!model)
         return;
+    rowsPending.clear(); // the view takes every row again
     programmatic = true;
     model->resetAll();
     applyViewLayout();
@@ -351,6 +372,7 @@ void GridPrivate::showActiveCell(int c, int r)
 {
     if (!view)
         return;
+    syncRows();
     programmatic = true;
     const QModelIndex idx = model->index(r - 1, c - 1);
     selection->setCurrentIndex(idx, QItemSelectionModel::NoUpdate);
@@ -469,6 +491,7 @@ QWidget* Grid::focusWidget() const
 
 GridView* Grid::view() const
 {
+    d->syncRows();
     return d->view;
 }
 
@@ -571,6 +594,7 @@ void Grid::setAction(int action)
         d->activate(d->col, d->row);
         break;
     case ActionGotoCell:
+        d->syncRows();
         if (d->view && d->row >= 1 && d->row <= d->sheet.maxRows() && d->col >= 1 && d->col <= d->sheet.maxCols())
             d->view->scrollTo(d->model->index(d->row - 1, d->col - 1), QAbstractItemView::PositionAtTop);
         break;

@@ -118,6 +118,13 @@ struct GridPrivate {
     void applyColumnLayout();
     void applyRowLayout();
     void applyRowsHidden(const std::vector<int>& rows);
+    // Rows hidden or shown by the program reach the view together once the
+    // program's work is done (a filter sets them one by one), or before
+    // anything uses the view's rows.
+    void queueRowsHidden(const std::vector<int>& rows);
+    void syncRows();
+    std::vector<int> rowsPending;
+    bool rowsQueued = false;
     void applyLook();
     void applyViewLayout();
     void refreshView();

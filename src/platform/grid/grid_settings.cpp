@@ -164,7 +164,7 @@ void Grid::setRowHidden(bool hidden)
     for (int r = r1; r <= r2; ++r)
         if (d->sheet.setRowHidden(r, hidden))
             changed.push_back(r);
-    d->applyRowsHidden(changed);
+    d->queueRowsHidden(changed);
 }
 
 double Grid::RowHeight() const

@@ -544,6 +544,7 @@ void GridView::mousePressEvent(QMouseEvent* e)
         QTableView::mousePressEvent(e);
         return;
     }
+    d->syncRows();
     const QModelIndex idx = indexAt(e->position().toPoint());
     if (!idx.isValid()) {
         QTableView::mousePressEvent(e);
@@ -572,7 +573,7 @@ void GridView::enterMove()
 {
     int r = d->activeRow, c = d->activeCol;
     auto visibleCol = [&](int col) { return col >= 1 && col <= d->sheet.maxCols() && !isColumnHidden(col - 1); };
-    auto visibleRow = [&](int row) { return row >= 1 && row <= d->sheet.maxRows() && !isRowHidden(row - 1); };
+    auto visibleRow = [&](int row) { return row >= 1 && row <= d->sheet.maxRows() && !d->sheet.rowHidden(row); };
     auto nextRow = [&](int row, int step) {
         for (row += step; row >= 1 && row <= d->sheet.maxRows(); row += step)
             if (visibleRow(row))
@@ -635,6 +636,7 @@ void GridView::editorKeyAfterCommit(int key)
     // A key that ended an edit: the form's and the grid's KeyDown, then
     // the grid's own move.
     UserScope user(d);
+    d->syncRows();
     const bool backtab = key == -9;
     int code = backtab ? 9 : (key & 0xffff);
     const int shift = backtab ? 1 : (key >> 16);
@@ -681,6 +683,7 @@ void GridView::keyPressEvent(QKeyEvent* e)
 {
     // KeyDown and KeyPress were raised by the control's filter on the view.
     UserScope user(d);
+    d->syncRows();
     const int r = d->activeRow, c = d->activeCol;
     if (e->key() == Qt::Key_Space && d->sheet.cellType(c, r) == CellTypeCheckBox) {
         d->toggleCheck(c, r);
@@ -765,6 +768,7 @@ int Grid::cachedRowCount() const
 
 bool Grid::moveActiveCell(int col, int row)
 {
+    d->syncRows();
     if (row < 1 || col < 1 || row > d->sheet.maxRows() || col > d->sheet.maxCols())
         return false;
     const QModelIndex idx = d->model->index(row - 1, col - 1);
@@ -774,6 +778,7 @@ bool Grid::moveActiveCell(int col, int row)
 
 void Grid::clickCell(int col, int row)
 {
+    d->syncRows();
     if (row == 0 && col >= 1) {
         QHeaderView* h = d->view->horizontalHeader();
         emit h->sectionPressed(col - 1);
@@ -805,6 +810,7 @@ void Grid::doubleClickCell(int col, int row)
 
 void Grid::rightClickCell(int col, int row)
 {
+    d->syncRows();
     QWidget* w = nullptr;
     QPoint p;
     if (row == 0 && col >= 1) {

@@ -468,3 +468,37 @@ TEST(Grid, PropertiesByNameInAnyLetterCase)
         }
     }
 }
+
+TEST(Grid, RowsHiddenOneByOneReachTheViewWithTheirRows)
+{
+    ft::GTestSession session;
+    ShownGrid s(6, 2);
+    Grid& g = s.g;
+    // A filter: rows 2 to 5 hidden one by one; then row 3 shown again and a
+    // row inserted at the top before the view took that.
+    for (int r = 2; r <= 5; ++r) {
+        g.setRow(r);
+        g.setRowHidden(true);
+    }
+    QApplication::processEvents();
+    g.setRow(3);
+    g.setRowHidden(false);
+    g.setRow(1);
+    g.setAction(ActionInsertRow);
+    QApplication::processEvents();
+    QList<int> hidden;
+    for (int r = 1; r <= g.MaxRows(); ++r) {
+        g.setRow(r);
+        EXPECT_EQ(g.view()->isRowHidden(r - 1), g.RowHidden()) << r;
+        if (g.RowHidden())
+            hidden << r;
+    }
+    EXPECT_EQ(hidden, (QList<int> {3, 5, 6}));
+    // The keyboard passes over them.
+    g.moveActiveCell(1, 2);
+    g.view()->setFocus();
+    QTest::keyClick(g.view(), Qt::Key_Down);
+    EXPECT_EQ(g.ActiveRow(), 4);
+    QTest::keyClick(g.view(), Qt::Key_Down);
+    EXPECT_EQ(g.ActiveRow(), 7);
+}
