@@ -173,6 +173,14 @@ void BoundRows::dropColumnsAfter(int cols)
 // Reading
 // ---------------------------------------------------------------------------
 
+bool BoundRows::filled(int col, int row, int fGetData)
+{
+    bool cancel = false;
+    if (dataFill)
+        dataFill(col, row, fieldType_[col], fGetData, cancel);
+    return !cancel;
+}
+
 bool BoundRows::needsRead(int row) const
 {
     if (!data || loading_ || row < 1 || row > sheet_.maxRows())
@@ -218,12 +226,7 @@ std::optional<long> BoundRows::read(int first)
         loadingRow_ = r;
         const auto& record = values.records[k];
         for (int c = 1; c <= cols; ++c) {
-            if (fieldIndex_[c] < 0)
-                continue;
-            bool cancel = false;
-            if (dataFill)
-                dataFill(c, r, fieldType_[c], 1, cancel);
-            if (cancel)
+            if (fieldIndex_[c] < 0 || !filled(c, r, 1))
                 continue;
             const rt::Variant v = size_t(c) < record.size() ? record[size_t(c)] : rt::Variant::Null();
             sheet_.rowData(r).setText(c, cells::textFor(sheet_.format(c, r), v));
@@ -266,12 +269,7 @@ void BoundRows::save(int onlyRow)
     for (int r : toSave) {
         std::vector<std::pair<int, rt::Variant>> values;
         for (int c = 1; c <= cols; ++c) {
-            if (fieldIndex_[c] < 0 || !sheet_.rowData(r).isChanged(c))
-                continue;
-            bool cancel = false;
-            if (dataFill)
-                dataFill(c, r, fieldType_[c], 0, cancel);
-            if (cancel)
+            if (fieldIndex_[c] < 0 || !sheet_.rowData(r).isChanged(c) || !filled(c, r, 0))
                 continue;
             values.emplace_back(fieldIndex_[c], cells::fieldValue(sheet_.format(c, r), sheet_.text(c, r), fieldType_[c]));
         }

@@ -96,6 +96,8 @@ public:
 
 private:
     void materialize();
+    // DataFill for a bound cell; false when the handler cancelled it.
+    bool filled(int col, int row, int fGetData);
 
     Sheet& sheet_;
     int count_ = 0;

@@ -45,6 +45,17 @@ void assignColor(GridPrivate& d, std::optional<long> Style::*m, int32_t c)
     d.assign(m, long(c));
 }
 
+// A font set while the form's design is applied is the control's (the whole
+// grid's); later, the current cell's.
+template <class T, class Whole>
+void assignFont(GridPrivate& d, std::optional<T> Style::*m, const T& v, Whole&& whole)
+{
+    if (d.inDesign())
+        whole();
+    else
+        d.assign(m, v);
+}
+
 } // namespace
 
 // --- formats ------------------------------------------------------------------
@@ -72,46 +83,17 @@ int32_t Grid::ForeColor() const
     return int32_t(d->sheet.lookup(&Style::fore, d->col, d->row).value_or(0));
 }
 void Grid::setForeColor(int32_t c) { assignColor(*d, &Style::fore, c); }
-bool Grid::FontBold() const
-{
-    return d->sheet.lookup(&Style::bold, d->col, d->row).value_or(forms::Control::FontBold());
-}
-void Grid::setFontBold(bool on)
-{
-    if (d->inDesign())
-        return forms::Control::setFontBold(on);
-    d->assign(&Style::bold, on);
-}
-bool Grid::FontItalic() const
-{
-    return d->sheet.lookup(&Style::italic, d->col, d->row).value_or(forms::Control::FontItalic());
-}
-void Grid::setFontItalic(bool on)
-{
-    if (d->inDesign())
-        return forms::Control::setFontItalic(on);
-    d->assign(&Style::italic, on);
-}
-double Grid::FontSize() const
-{
-    return d->sheet.lookup(&Style::size, d->col, d->row).value_or(forms::Control::FontSize());
-}
-void Grid::setFontSize(double points)
-{
-    if (d->inDesign())
-        return forms::Control::setFontSize(points);
-    d->assign(&Style::size, points);
-}
+bool Grid::FontBold() const { return d->sheet.lookup(&Style::bold, d->col, d->row).value_or(forms::Control::FontBold()); }
+void Grid::setFontBold(bool on) { assignFont(*d, &Style::bold, on, [&] { forms::Control::setFontBold(on); }); }
+bool Grid::FontItalic() const { return d->sheet.lookup(&Style::italic, d->col, d->row).value_or(forms::Control::FontItalic()); }
+void Grid::setFontItalic(bool on) { assignFont(*d, &Style::italic, on, [&] { forms::Control::setFontItalic(on); }); }
+double Grid::FontSize() const { return d->sheet.lookup(&Style::size, d->col, d->row).value_or(forms::Control::FontSize()); }
+void Grid::setFontSize(double points) { assignFont(*d, &Style::size, points, [&] { forms::Control::setFontSize(points); }); }
 QString Grid::FontName() const
 {
     return d->sheet.lookup(&Style::fontName, d->col, d->row).value_or(d->view ? d->view->font().family() : QString());
 }
-void Grid::setFontName(const QString& name)
-{
-    if (d->inDesign())
-        return forms::Control::setFontName(name);
-    d->assign(&Style::fontName, name);
-}
+void Grid::setFontName(const QString& name) { assignFont(*d, &Style::fontName, name, [&] { forms::Control::setFontName(name); }); }
 int Grid::TypeHAlign() const { return d->sheet.hAlign(d->col, d->row); }
 void Grid::setTypeHAlign(int align) { d->assign(&Style::hAlign, align); }
 int Grid::TypeMaxEditLen() const { return d->sheet.lookup(&Style::maxLen, d->col, d->row).value_or(60); }
