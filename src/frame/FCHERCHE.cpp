@@ -221,9 +221,7 @@ void FCHERCHE::Cmd_GoCherche_Click()
         const QString Critere = Critere_Recherche(Champ_Liste, Type_Colonne, Option, CTX3_CHERCHE->Text());
         if (Critere.isEmpty())
             return;
-        if (!Data_Liste || !Data_Liste->Recordset())
-            rt::Raise(rt::ErrObjectNotSet);
-        dao::RecordsetPtr Rs = Data_Liste->Recordset();
+        dao::RecordsetPtr Rs = bound::recordsetOf(Data_Liste);
         if (Cmd_GoCherche->Caption() == Suivant)
             Rs->FindNext(Critere);
         else

@@ -278,7 +278,7 @@ void FSELECT::Cmd_GoSelection_Click()
         });
         Etape([&] { Data_Liste->Refresh(); });
         Etape([&] {
-            if (Data_Liste->Recordset()->RecordCount() != 0) {
+            if (bound::recordsetOf(Data_Liste)->RecordCount() != 0) {
                 Grille_Liste->setRow(1);
                 Grille_Liste->setCol(Col_Liste);
                 Grille_Liste->setAction(grid::ActionActiveCell);

@@ -245,6 +245,14 @@ dao::RecordsetPtr Data::Recordset() const
     return view_;
 }
 
+dao::RecordsetPtr recordsetOf(const Data* data)
+{
+    dao::RecordsetPtr rs = data ? data->Recordset() : nullptr;
+    if (!rs)
+        rt::Raise(rt::ErrObjectNotSet);
+    return rs;
+}
+
 namespace {
 
 const forms::PropertyTable<Data> DataProperties = {

@@ -222,6 +222,11 @@ private:
     int busy_ = 0;
 };
 
+// The recordset of a data control for a statement that uses it: run-time
+// error 91 when there is no control or the control has no recordset (its
+// database could not be opened), never a null pointer.
+dao::RecordsetPtr recordsetOf(const Data* data);
+
 // Registers the kind "Data" with the form run time (done once, also when
 // the data control's code is linked in).
 void registerDataKind();

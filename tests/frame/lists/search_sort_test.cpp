@@ -229,6 +229,23 @@ TEST_F(ListeRecherche, RefusedCriterionIsToldAndTheDialogStays)
     });
 }
 
+TEST_F(ListeRecherche, ListWhoseDatabaseNeverOpenedIsToldAndTheDialogStays)
+{
+    bound::Data injoignable;
+    injoignable.setDatabaseName(dossier() + QStringLiteral("/absente/TOLVARK.MDB"));
+    injoignable.setRecordSource(SqlVehicules);
+    cherche(vehicules(), &injoignable, 2, [&](FCHERCHE& s) {
+        ft::type(s.CTX3_CHERCHE, QStringLiteral("Renault"));
+        ft::answerNext(vbOK);
+        ft::click(s.Cmd_GoCherche);
+        EXPECT_EQ(session().lastBox().prompt, QStringLiteral("Recherche (ERR. 91): Variable objet ou variable de bloc With non définie"));
+        EXPECT_TRUE(s.isLoaded());
+        EXPECT_EQ(Screen.MousePointer(), vbDefault);
+        ft::click(s.Cmd_FinCherche);
+    });
+    EXPECT_EQ(boxes().size(), 1u);
+}
+
 TEST_F(ListeRecherche, EnterInTheValueOrAnOptionMovesOnWithoutSearching)
 {
     const QString avant = immatCourante();

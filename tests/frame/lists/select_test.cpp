@@ -429,3 +429,20 @@ TEST_F(ListeSelection, ColumnWithoutFieldIsRefusedWithABeep)
     EXPECT_EQ(liste().Tag(), QStringLiteral("***"));
     EXPECT_EQ(Sql_OrderBy, QStringLiteral("TVEH_IMMAT"));
 }
+
+TEST_F(ListeSelection, ListWhoseDatabaseNeverOpenedTellsEachFailingStepAndCloses)
+{
+    // The database of the list cannot be reached: its data control never
+    // had a recordset.
+    bound::Data injoignable;
+    injoignable.setDatabaseName(dossier() + QStringLiteral("/absente/TOLVARK.MDB"));
+    injoignable.setRecordSource(SqlVehicules);
+    ft::answerNext(vbOK);
+    ft::answerNext(vbOK);
+    selectionne(vehicules(), &injoignable, 2, EgalA, QStringLiteral("Renault"));
+    ASSERT_EQ(boxes().size(), 2u);
+    EXPECT_TRUE(boxes()[0].prompt.startsWith(QStringLiteral("SELECTION (ERREUR 3024): "))) << boxes()[0].prompt.toStdString();
+    EXPECT_EQ(boxes()[1].prompt, QStringLiteral("SELECTION (ERREUR 91): Variable objet ou variable de bloc With non définie"));
+    EXPECT_TRUE(vehicules()->Redraw());
+    EXPECT_EQ(Screen.MousePointer(), vbDefault);
+}
