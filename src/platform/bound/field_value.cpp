@@ -1,6 +1,7 @@
 #include "platform/bound/field_value.h"
 
 #include "platform/dao/dao.h"
+#include "platform/runtime/checked.h"
 #include "platform/runtime/convert.h"
 #include "platform/runtime/errors.h"
 
@@ -30,7 +31,7 @@ rt::Variant fieldValueFromText(const QString& text, int fieldType)
         if (!n)
             rt::Raise(rt::ErrTypeMismatch);
         if (fieldType == dbByte || fieldType == dbInteger || fieldType == dbLong)
-            return rt::Variant(int64_t(rt::roundHalfEven(*n)));
+            return rt::Variant(rt::toInt64(*n));
         return rt::Variant(*n);
     }
     default:

@@ -4,6 +4,7 @@
 #include "platform/dao/jet_functions.h"
 #include "platform/dao/recordset_impl.h"
 #include "platform/runtime/convert.h"
+#include "platform/runtime/dates.h"
 #include "platform/runtime/errors.h"
 
 #include <QDir>
@@ -344,7 +345,10 @@ rt::Variant readValue(sqlite3_stmt* s, int i, int daoType)
                 return rt::Variant::fromDateSerial(*d);
             return rt::Variant(q);
         }
-        return rt::Variant::fromDateSerial(sqlite3_column_double(s, i));
+        // A number written by other means: a date when it is one.
+        if (const double serial = sqlite3_column_double(s, i); rt::isDateSerial(serial))
+            return rt::Variant::fromDateSerial(serial);
+        return rt::Variant(sqlite3_column_double(s, i));
     default:
         break;
     }

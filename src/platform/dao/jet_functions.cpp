@@ -1,5 +1,6 @@
 #include "platform/dao/jet_functions.h"
 
+#include "platform/runtime/checked.h"
 #include "platform/runtime/convert.h"
 #include "platform/runtime/dates.h"
 #include "platform/runtime/errors.h"
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace dao {
 
@@ -53,9 +55,11 @@ int daysInMonth(int y, int m)
     return days[m - 1];
 }
 
-// Splits a serial into whole days (from 1970) and seconds of the day.
+// Splits a serial into whole days (from 1970) and seconds of the day; a
+// serial that is no date raises the overflow error.
 void splitSerial(double serial, long long& days, int& seconds)
 {
+    rt::checkedDateSerial(serial);
     double whole = std::trunc(serial);
     double frac = std::fabs(serial - whole);
     long long secs = std::llround(frac * 86400.0);
@@ -93,6 +97,8 @@ QByteArray canonicalDate(double serial)
     splitSerial(serial, days, secs);
     int y, m, d;
     civilFromDays(days, y, m, d);
+    if (y < 100 || y > 9999) // rounded over the last second
+        rt::Raise(rt::ErrOverflow);
     char buf[40];
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", y, m, d, secs / 3600, (secs / 60) % 60, secs % 60);
     return QByteArray(buf);
@@ -108,7 +114,7 @@ std::optional<double> parseCanonicalDate(const char* s, int n)
     if (s[4] != '-' || s[7] != '-')
         return std::nullopt;
     const int y = digits(s, 4), m = digits(s + 5, 2), d = digits(s + 8, 2);
-    if (m < 1 || m > 12 || d < 1 || d > daysInMonth(y, m))
+    if (y < 100 || m < 1 || m > 12 || d < 1 || d > daysInMonth(y, m))
         return std::nullopt;
     int hh = 0, mm = 0, ss = 0;
     if (n > 10) {
@@ -205,81 +211,108 @@ int compareJetText(const QString& a, const QString& b)
 
 namespace {
 
-bool likeAt(const QString& v, int vi, const QString& p, int pi)
+// One element of a pattern. Every element but `*` stands for exactly one
+// character, which lets the matcher go back to the last `*` only.
+struct LikeElement {
+    enum Kind { Star, Any, Digit, Char, Set } kind;
+    QChar c;       // Char
+    QString set;   // Set: the inside of the brackets, "!" left out
+    bool negate = false;
+};
+
+std::vector<LikeElement> likeElements(const QString& p)
 {
-    while (pi < p.size()) {
-        const QChar pc = p[pi];
-        if (pc == QLatin1Char('*')) {
-            while (pi < p.size() && p[pi] == QLatin1Char('*'))
-                ++pi;
-            if (pi == p.size())
-                return true;
-            for (int k = vi; k <= v.size(); ++k)
-                if (likeAt(v, k, p, pi))
-                    return true;
-            return false;
-        }
-        if (vi >= v.size())
-            return false;
-        const QChar vc = v[vi];
-        if (pc == QLatin1Char('?')) {
-            ++vi;
-            ++pi;
-        } else if (pc == QLatin1Char('#')) {
-            if (!vc.isDigit())
-                return false;
-            ++vi;
-            ++pi;
-        } else if (pc == QLatin1Char('[')) {
-            int close = p.indexOf(QLatin1Char(']'), pi + 1);
-            if (close < 0) { // an unclosed bracket stands for itself
-                if (vc != pc)
-                    return false;
-                ++vi;
-                ++pi;
+    std::vector<LikeElement> out;
+    for (int i = 0; i < p.size(); ++i) {
+        const QChar c = p[i];
+        if (c == QLatin1Char('*')) {
+            if (out.empty() || out.back().kind != LikeElement::Star)
+                out.push_back({LikeElement::Star, {}, {}});
+        } else if (c == QLatin1Char('?')) {
+            out.push_back({LikeElement::Any, {}, {}});
+        } else if (c == QLatin1Char('#')) {
+            out.push_back({LikeElement::Digit, {}, {}});
+        } else if (c == QLatin1Char('[') && p.indexOf(QLatin1Char(']'), i + 1) > 0) {
+            const int close = int(p.indexOf(QLatin1Char(']'), i + 1));
+            QString inside = p.mid(i + 1, close - i - 1);
+            i = close;
+            if (inside.isEmpty()) // "[]" stands for nothing
                 continue;
+            LikeElement e {LikeElement::Set, {}, {}};
+            if (inside.startsWith(QLatin1Char('!'))) {
+                e.negate = true;
+                inside.remove(0, 1);
             }
-            int k = pi + 1;
-            bool negate = false;
-            if (k < close && p[k] == QLatin1Char('!')) {
-                negate = true;
-                ++k;
-            }
-            bool found = false;
-            if (k == close) // "[]" matches an empty run: nothing to consume
-                found = true;
-            for (; k < close; ++k) {
-                if (k + 2 < close && p[k + 1] == QLatin1Char('-')) {
-                    if (vc >= p[k] && vc <= p[k + 2])
-                        found = true;
-                    k += 2;
-                } else if (vc == p[k]) {
-                    found = true;
-                }
-            }
-            if (found == negate)
-                return false;
-            if (pi + 1 == close) { // "[]"
-                pi = close + 1;
-                continue;
-            }
-            ++vi;
-            pi = close + 1;
-        } else {
-            if (vc != pc)
-                return false;
-            ++vi;
-            ++pi;
+            e.set = inside;
+            out.push_back(std::move(e));
+        } else { // an unclosed bracket stands for itself
+            out.push_back({LikeElement::Char, c, {}});
         }
     }
-    return vi == v.size();
+    return out;
+}
+
+bool inSet(const QString& set, QChar vc)
+{
+    if (set.isEmpty()) // "[!]": matches nothing
+        return true;
+    const int n = int(set.size());
+    for (int k = 0; k < n; ++k) {
+        if (k + 2 < n && set[k + 1] == QLatin1Char('-')) {
+            if (vc >= set[k] && vc <= set[k + 2])
+                return true;
+            k += 2;
+        } else if (vc == set[k]) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool matchesOne(const LikeElement& e, QChar vc)
+{
+    switch (e.kind) {
+    case LikeElement::Any: return true;
+    case LikeElement::Digit: return vc.isDigit();
+    case LikeElement::Char: return vc == e.c;
+    case LikeElement::Set: return inSet(e.set, vc) != e.negate;
+    case LikeElement::Star: break;
+    }
+    return false;
+}
+
+// Matches from left to right; on a mismatch after a `*`, that `*` takes one
+// more character and the rest is tried again. At most one position to go
+// back to: value length times pattern length steps at worst.
+bool likeMatch(const QString& v, const std::vector<LikeElement>& p)
+{
+    const size_t n = size_t(v.size()), m = p.size();
+    size_t vi = 0, pi = 0;
+    size_t starP = m, starV = 0; // the last `*` met, and where it stopped
+    while (vi < n) {
+        if (pi < m && p[pi].kind == LikeElement::Star) {
+            starP = pi++;
+            starV = vi;
+        } else if (pi < m && matchesOne(p[pi], v[qsizetype(vi)])) {
+            ++vi;
+            ++pi;
+        } else if (starP < m) {
+            pi = starP + 1;
+            vi = ++starV;
+        } else {
+            return false;
+        }
+    }
+    while (pi < m && p[pi].kind == LikeElement::Star)
+        ++pi;
+    return pi == m;
 }
 
 } // namespace
 
 bool jetLike(const QString& value, const QString& pattern)
 {
-    return likeAt(value.toCaseFolded(), 0, pattern.toCaseFolded(), 0);
+    return likeMatch(value.toCaseFolded(), likeElements(pattern.toCaseFolded()));
 }
 
 // --------------------------------------------------------------- functions
@@ -410,7 +443,7 @@ std::optional<double> argDate(sqlite3_value* v)
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
     case SQLITE_FLOAT:
-        return sqlite3_value_double(v);
+        return rt::checkedDateSerial(sqlite3_value_double(v));
     case SQLITE_TEXT: {
         const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
         int n = sqlite3_value_bytes(v);
@@ -419,7 +452,7 @@ std::optional<double> argDate(sqlite3_value* v)
         if (auto d = rt::parseDate(QString::fromUtf8(t, n)))
             return d;
         if (auto x = rt::parseNumber(QString::fromUtf8(t, n)))
-            return x;
+            return rt::checkedDateSerial(*x);
         rt::Raise(rt::ErrTypeMismatch);
     }
     default:
@@ -439,6 +472,14 @@ double argNumber(sqlite3_value* v)
     }
 }
 
+// A whole number argument, rounded as CLng rounds; 6 beyond 64 bits.
+int64_t argWhole(sqlite3_value* v)
+{
+    if (sqlite3_value_type(v) == SQLITE_INTEGER)
+        return sqlite3_value_int64(v);
+    return rt::toInt64(argNumber(v));
+}
+
 QString intervalOf(sqlite3_value* v) { return argText(v).trimmed().toLower(); }
 
 void fnDateAdd(sqlite3_context* ctx, int argc, sqlite3_value** argv)
@@ -446,6 +487,7 @@ void fnDateAdd(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     nullGivesNull(ctx, 2, argv + 1, [&] { // Null number or date
         const QString interval = intervalOf(argv[0]);
         const double n = argNumber(argv[1]);
+        const long long whole = rt::toInt64(n, rt::Rounding::TowardZero); // 6 beyond 64 bits
         const double date = *argDate(argv[2]);
         if ((interval == QLatin1String("m") || interval == QLatin1String("yyyy") || interval == QLatin1String("q"))
             && n == std::trunc(n)) {
@@ -454,8 +496,8 @@ void fnDateAdd(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             splitSerial(date, days, secs);
             int y, m, d;
             civilFromDays(days, y, m, d);
-            long long months = (long long)n * (interval == QLatin1String("m") ? 1 : interval == QLatin1String("q") ? 3 : 12);
-            long long total = (long long)y * 12 + (m - 1) + months;
+            const long long months = rt::mulInt64(whole, interval == QLatin1String("m") ? 1 : interval == QLatin1String("q") ? 3 : 12);
+            const long long total = rt::addInt64((long long)y * 12 + (m - 1), months);
             long long y2 = total >= 0 ? total / 12 : -((-total + 11) / 12);
             int m2 = int(total - y2 * 12) + 1;
             if (y2 < 100 || y2 > 9999)
@@ -465,7 +507,9 @@ void fnDateAdd(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             return;
         }
         if (interval == QLatin1String("d") && n == std::trunc(n) && date >= 0) {
-            resultDate(ctx, date + n);
+            if (!rt::isDateSerial(date + double(whole)))
+                rt::Raise(5);
+            resultDate(ctx, date + double(whole));
             return;
         }
         rt::Variant r = rt::DateAdd(interval, n, rt::Variant::fromDateSerial(date));
@@ -543,7 +587,8 @@ void fnDatePart(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 void fnDateSerial(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     nullGivesNull(ctx, argc, argv, [&] {
-        resultVariant(ctx, rt::DateSerial(int(argNumber(argv[0])), int(argNumber(argv[1])), int(argNumber(argv[2]))));
+        auto part = [&](int i) { return rt::toInt32(argNumber(argv[i]), rt::Rounding::TowardZero); };
+        resultVariant(ctx, rt::DateSerial(part(0), part(1), part(2)));
     });
 }
 
@@ -577,22 +622,22 @@ template <QString (*Take)(const QString&, int)>
 void fnSide(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     nullGivesNull(ctx, argc, argv, [&] {
-        double n = argNumber(argv[1]);
+        const int n = rt::toInt32(argNumber(argv[1]));
         if (n < 0)
             rt::Raise(5);
-        resultText(ctx, Take(argVariant(argv[0]).toString(), int(rt::roundHalfEven(n))));
+        resultText(ctx, Take(argVariant(argv[0]).toString(), n));
     });
 }
 
 void fnMid(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     nullGivesNull(ctx, 2, argv, [&] {
-        int start = int(rt::roundHalfEven(argNumber(argv[1])));
+        const int start = rt::toInt32(argNumber(argv[1]));
         if (start < 1)
             rt::Raise(5);
         int len = -1;
         if (argc > 2 && sqlite3_value_type(argv[2]) != SQLITE_NULL) {
-            len = int(rt::roundHalfEven(argNumber(argv[2])));
+            len = rt::toInt32(argNumber(argv[2]));
             if (len < 0)
                 rt::Raise(5);
         }
@@ -605,7 +650,7 @@ void fnMid(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 void fnInStr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     nullGivesNull(ctx, argc, argv, [&] {
-        int start = int(rt::roundHalfEven(argNumber(argv[0])));
+        const int start = rt::toInt32(argNumber(argv[0]));
         if (start < 1)
             rt::Raise(5);
         const QString s = argVariant(argv[1]).toString().toCaseFolded();
@@ -698,7 +743,7 @@ void fnAdd(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         if (!d0 && !d1 && sqlite3_value_type(argv[0]) == SQLITE_TEXT && sqlite3_value_type(argv[1]) == SQLITE_TEXT)
             return resultText(ctx, argText(argv[0]) + argText(argv[1]));
         if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && sqlite3_value_type(argv[1]) == SQLITE_INTEGER)
-            return sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]) + sqlite3_value_int64(argv[1]));
+            return sqlite3_result_int64(ctx, rt::addInt64(sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1])));
         const double a = d0 ? *argDate(argv[0]) : argNumber(argv[0]);
         const double b = d1 ? *argDate(argv[1]) : argNumber(argv[1]);
         if (d0 || d1)
@@ -713,7 +758,7 @@ void fnSub(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     nullGivesNull(ctx, argc, argv, [&] {
         const bool d0 = isDateValue(argv[0]), d1 = isDateValue(argv[1]);
         if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && sqlite3_value_type(argv[1]) == SQLITE_INTEGER)
-            return sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]) - sqlite3_value_int64(argv[1]));
+            return sqlite3_result_int64(ctx, rt::subInt64(sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1])));
         const double a = d0 ? *argDate(argv[0]) : argNumber(argv[0]);
         const double b = d1 ? *argDate(argv[1]) : argNumber(argv[1]);
         if (d0 && !d1)
@@ -727,7 +772,7 @@ void fnDiv(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     nullGivesNull(ctx, argc, argv, [&] {
         const double b = argNumber(argv[1]);
         if (b == 0)
-            rt::Raise(11, QStringLiteral("Division par zéro"));
+            rt::Raise(rt::ErrDivisionByZero);
         resultNumber(ctx, argNumber(argv[0]) / b);
     });
 }
@@ -735,22 +780,14 @@ void fnDiv(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 void fnIntDiv(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     nullGivesNull(ctx, argc, argv, [&] {
-        const double a = rt::roundHalfEven(argNumber(argv[0]));
-        const double b = rt::roundHalfEven(argNumber(argv[1]));
-        if (b == 0)
-            rt::Raise(11, QStringLiteral("Division par zéro"));
-        sqlite3_result_int64(ctx, (long long)std::trunc(a / b));
+        sqlite3_result_int64(ctx, rt::divInt64(argWhole(argv[0]), argWhole(argv[1])));
     });
 }
 
 void fnMod(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     nullGivesNull(ctx, argc, argv, [&] {
-        const long long a = (long long)rt::roundHalfEven(argNumber(argv[0]));
-        const long long b = (long long)rt::roundHalfEven(argNumber(argv[1]));
-        if (b == 0)
-            rt::Raise(11, QStringLiteral("Division par zéro"));
-        sqlite3_result_int64(ctx, a % b);
+        sqlite3_result_int64(ctx, rt::modInt64(argWhole(argv[0]), argWhole(argv[1])));
     });
 }
 
@@ -835,16 +872,17 @@ void fnRound(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     nullGivesNull(ctx, 1, argv, [&] {
         const double v = argNumber(argv[0]);
-        const int places = argc > 1 ? int(argNumber(argv[1])) : 0;
+        const int places = argc > 1 ? rt::toInt32(argNumber(argv[1]), rt::Rounding::TowardZero) : 0;
         const double scale = std::pow(10.0, places);
-        resultNumber(ctx, rt::roundHalfEven(v * scale) / scale);
+        // Beyond the digits a double holds, the number stays as it is.
+        resultNumber(ctx, std::isfinite(v * scale) && scale != 0 ? rt::roundHalfEven(v * scale) / scale : v);
     });
 }
 
 void fnSpace(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     nullGivesNull(ctx, argc, argv, [&] {
-        resultText(ctx, rt::Space(int(argNumber(argv[0]))));
+        resultText(ctx, rt::Space(rt::toInt32(argNumber(argv[0]), rt::Rounding::TowardZero)));
     });
 }
 

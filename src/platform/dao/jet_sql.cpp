@@ -60,12 +60,28 @@ int expandYear(int y, int digits)
     return y;
 }
 
+// A part of a date literal: digits only, blanks around allowed.
+std::optional<int> literalNumber(const QString& part)
+{
+    const QString p = part.trimmed();
+    if (p.isEmpty() || p.size() > 9)
+        return std::nullopt;
+    for (QChar c : p)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    return p.toInt();
+}
+
 // The inside of a date literal #...#: month/day/year (as the dialect always
 // reads it; day and month swapped when that alone gives a date), year first
 // with four digits, an optional time "hh:mm[:ss] [AM|PM]", or a time alone.
+// Years run from 100 to 9999; nothing else is a date (an empty literal, a
+// sign, a year of five digits).
 std::optional<double> parseDateLiteral(const QString& inside)
 {
     QString s = inside.trimmed();
+    if (s.isEmpty())
+        return std::nullopt;
     QString datePart, timePart;
     const int colon = s.indexOf(QLatin1Char(':'));
     if (colon >= 0) {
@@ -89,11 +105,10 @@ std::optional<double> parseDateLiteral(const QString& inside)
         QList<int> n;
         QList<int> width;
         for (const QString& p : parts) {
-            bool ok = false;
-            int v = p.trimmed().toInt(&ok);
-            if (!ok)
+            const std::optional<int> v = literalNumber(p);
+            if (!v)
                 return std::nullopt;
-            n << v;
+            n << *v;
             width << int(p.trimmed().size());
         }
         int y, m, d;
@@ -106,6 +121,8 @@ std::optional<double> parseDateLiteral(const QString& inside)
             d = n[1];
             y = parts.size() == 3 ? expandYear(n[2], width[2]) : rt::Year(rt::Date());
         }
+        if (y < 100 || y > 9999)
+            return std::nullopt;
         if (!QDate::isValid(y, m, d)) {
             if (QDate::isValid(y, d, m))
                 std::swap(m, d);
@@ -128,13 +145,13 @@ std::optional<double> parseDateLiteral(const QString& inside)
         QStringList tp = t.trimmed().split(QLatin1Char(':'));
         if (tp.size() < 2 || tp.size() > 3)
             return std::nullopt;
-        bool ok1, ok2, ok3 = true;
-        hh = tp[0].toInt(&ok1);
-        mm = tp[1].toInt(&ok2);
-        if (tp.size() == 3)
-            ss = tp[2].toInt(&ok3);
-        if (!ok1 || !ok2 || !ok3)
+        const std::optional<int> h = literalNumber(tp[0]), n = literalNumber(tp[1]);
+        const std::optional<int> sec = tp.size() == 3 ? literalNumber(tp[2]) : std::optional<int>(0);
+        if (!h || !n || !sec)
             return std::nullopt;
+        hh = *h;
+        mm = *n;
+        ss = *sec;
         if (pm && hh < 12)
             hh += 12;
         if (am && hh == 12)
@@ -322,6 +339,11 @@ QString quotedNames(const QStringList& names)
     return q.join(QStringLiteral(", "));
 }
 
+// How deep parentheses, calls, signs, NOT and subqueries may nest. Deeper,
+// the statement is refused with the syntax error rather than exhausting the
+// stack.
+constexpr int kMaxNesting = 100;
+
 class Parser {
 public:
     explicit Parser(const QString& src) : src_(src), toks_(tokenize(src)) {}
@@ -347,6 +369,23 @@ private:
     size_t p_ = 0;
     int exprCounter_ = 1000;
     int depth_ = 0; // nesting of SELECT
+    int nesting_ = 0; // see kMaxNesting
+
+    // Held while reading what an opening token (a parenthesis, a sign...)
+    // nests: one level more.
+    struct Nest {
+        explicit Nest(Parser& parser)
+            : p(parser)
+        {
+            if (p.nesting_ >= kMaxNesting)
+                syntaxError(p.src_, p.peek().pos);
+            ++p.nesting_;
+        }
+        ~Nest() { --p.nesting_; }
+        Nest(const Nest&) = delete;
+        Nest& operator=(const Nest&) = delete;
+        Parser& p;
+    };
     // Top-level select facts.
     Translation* top_ = nullptr;
     QSet<QString> aliases_; // aliases of expressions in the current select list (upper case)
@@ -551,6 +590,7 @@ Expr Parser::parseAnd()
 Expr Parser::parseNot()
 {
     if (acceptKw("NOT")) {
+        Nest nest(*this);
         Expr inner = parseNot();
         Expr e;
         e.sql = QStringLiteral("(NOT ") + inner.sql + QStringLiteral(")");
@@ -622,6 +662,7 @@ Expr Parser::parseCompare()
         }
         if (acceptKw("IN")) {
             expectOp("(");
+            Nest nest(*this);
             QString list;
             if (isKw("SELECT")) {
                 list = selectStatement();
@@ -656,11 +697,13 @@ Expr Parser::parseMul() { return binaryLevel(&Parser::parseUnary, {{"*", nullptr
 Expr Parser::parseUnary()
 {
     if (acceptOp("-")) {
+        Nest nest(*this);
         Expr e = parseUnary();
         if (e.kind == Expr::Literal && e.value.isNumber()) {
             e.value = e.value.type() == rt::VarType::Double ? rt::Variant(-e.value.toDouble())
                                                             : rt::Variant(int64_t(-int64_t(e.value.toLong())));
-            e.sql = QStringLiteral("-") + e.sql;
+            // "- -1" is 1: two signs side by side would open an SQL comment.
+            e.sql = e.sql.startsWith(QLatin1Char('-')) ? e.sql.mid(1) : QStringLiteral("-") + e.sql;
             return e;
         }
         Expr r;
@@ -669,8 +712,10 @@ Expr Parser::parseUnary()
         r.aggregate = e.aggregate;
         return r;
     }
-    if (acceptOp("+"))
+    if (acceptOp("+")) {
+        Nest nest(*this);
         return parseUnary();
+    }
     return parsePow();
 }
 
@@ -689,6 +734,10 @@ Expr Parser::binaryLevel(Operand left, std::initializer_list<BinaryOp> ops, Oper
             }
         if (!op)
             return l;
+        // An operand read by another level (the right of "^") nests.
+        std::optional<Nest> nest;
+        if (right)
+            nest.emplace(*this);
         Expr r = (this->*(right ? right : left))();
         l = binary(op->function ? QStringLiteral("%1(%2, %3)").arg(QLatin1String(op->function), l.sql, r.sql)
                                 : QStringLiteral("(%1 * %2)").arg(wrapped(l), wrapped(r)),
@@ -732,6 +781,7 @@ Expr Parser::parsePrimary()
     case T::Op:
         if (t.text == QLatin1String("(")) {
             next();
+            Nest nest(*this);
             if (isKw("SELECT")) {
                 Expr e;
                 e.sql = QStringLiteral("(") + selectStatement() + QStringLiteral(")");
@@ -776,6 +826,7 @@ Expr Parser::parsePrimary()
         if (t.upper == QLatin1String("EXISTS")) {
             next();
             expectOp("(");
+            Nest nest(*this);
             Expr e;
             e.sql = QStringLiteral("(EXISTS (") + selectStatement() + QStringLiteral("))");
             e.simple = true;
@@ -784,6 +835,7 @@ Expr Parser::parsePrimary()
         }
         if (isOp(QStringLiteral("("), 1) && !operatorWords().contains(t.upper)) {
             const Token nameTok = next();
+            Nest nest(*this);
             return parseFunction(nameTok);
         }
         if (reserved().contains(t.upper))
@@ -1155,6 +1207,7 @@ QString Parser::joinExpr()
 QString Parser::tablePrimary()
 {
     if (acceptOp("(")) {
+        Nest nest(*this);
         QString inner;
         if (isKw("SELECT")) {
             inner = QStringLiteral("(") + selectStatement() + QStringLiteral(")");

@@ -2,6 +2,7 @@
 
 #include "platform/bound/field_value.h"
 #include "platform/dao/dao.h"
+#include "platform/runtime/checked.h"
 #include "platform/runtime/convert.h"
 #include "platform/runtime/regional.h"
 #include "platform/runtime/strings.h"
@@ -21,7 +22,7 @@ QString numberText(const CellFormat& f, double v)
 {
     switch (f.cellType) {
     case CellTypeInteger:
-        return QString::number(qint64(rt::roundHalfEven(v)));
+        return QString::number(rt::roundHalfEven(v) + 0.0, 'f', 0); // + 0.0: no "-0"
     case CellTypeFloat: {
         QString s = QString::number(v, 'f', qBound(0, f.decimals, 15));
         return s.replace(QLatin1Char('.'), rt::regional().decimalSeparator);
@@ -113,8 +114,11 @@ rt::Variant valueOf(const CellFormat& f, const QString& text)
         if (text.trimmed().isEmpty())
             return rt::Variant(QString());
         if (auto n = rt::parseNumber(text)) {
-            if (f.cellType == CellTypeInteger)
-                return rt::Variant(int64_t(rt::roundHalfEven(*n)));
+            if (f.cellType == CellTypeInteger) {
+                if (const auto whole = rt::fitInt64(*n))
+                    return rt::Variant(*whole);
+                return rt::Variant(rt::roundHalfEven(*n));
+            }
             return rt::Variant(*n);
         }
         return rt::Variant(text);

@@ -7,6 +7,13 @@
 
 namespace rt {
 
+// The platform's dates run from 01/01/100 to 31/12/9999 23:59:59. Whether a
+// serial, rounded to the second as dates are kept, lies in that range (NaN
+// does not).
+bool isDateSerial(double serial);
+// The serial itself, or the overflow error (6) when it is no date.
+double checkedDateSerial(double serial);
+
 Variant Date();   // today, no time
 Variant Now();    // today and the time
 void setClock(std::function<QDateTime()> clock); // nullptr: the system clock

@@ -10,6 +10,7 @@ QString errorText(int number)
         {5, QStringLiteral("Argument ou appel de procédure incorrect")},
         {6, QStringLiteral("Dépassement de capacité")},
         {9, QStringLiteral("L'indice n'appartient pas à la sélection")},
+        {11, QStringLiteral("Division par zéro")},
         {13, QStringLiteral("Type incompatible")},
         {53, QStringLiteral("Fichier introuvable")},
         {91, QStringLiteral("Variable objet ou variable de bloc With non définie")},

@@ -12,6 +12,7 @@ enum ErrNum : int {
     ErrInvalidCall = 5,
     ErrOverflow = 6,
     ErrSubscript = 9,
+    ErrDivisionByZero = 11,
     ErrTypeMismatch = 13,
     ErrFileNotFoundIO = 53,
     ErrObjectNotSet = 91,

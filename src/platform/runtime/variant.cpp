@@ -1,6 +1,8 @@
 #include "platform/runtime/variant.h"
 
+#include "platform/runtime/checked.h"
 #include "platform/runtime/convert.h"
+#include "platform/runtime/dates.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/regional.h"
 #include "platform/runtime/strings.h"
@@ -27,6 +29,7 @@ double toSerial(const QDateTime& dt)
 
 QDateTime fromSerial(double serial)
 {
+    checkedDateSerial(serial);
     double whole = std::trunc(serial);
     double frac = std::fabs(serial - whole);
     qint64 ms = qint64(std::llround(frac * 86400000.0));
@@ -40,7 +43,10 @@ QDateTime fromSerial(double serial)
         ms = 0;
         whole += serial >= 0 ? 1 : -1;
     }
-    return QDateTime(kEpoch.addDays(qint64(whole)), QTime::fromMSecsSinceStartOfDay(int(ms)));
+    const QDate day = kEpoch.addDays(qint64(whole));
+    if (day.year() < 100 || day.year() > 9999) // rounded over the last second
+        Raise(ErrOverflow);
+    return QDateTime(day, QTime::fromMSecsSinceStartOfDay(int(ms)));
 }
 
 Variant::Variant(int16_t v) : type_(VarType::Integer) { v_.i = v; }
@@ -71,7 +77,7 @@ Variant Variant::fromDateSerial(double serial)
 {
     Variant d;
     d.type_ = VarType::Date;
-    d.v_.d = serial;
+    d.v_.d = checkedDateSerial(serial);
     return d;
 }
 
@@ -144,18 +150,12 @@ int32_t Variant::toLong() const
 {
     if (type_ == VarType::Integer || type_ == VarType::Long)
         return v_.i;
-    double r = roundHalfEven(toDouble());
-    if (r < std::numeric_limits<int32_t>::min() || r > std::numeric_limits<int32_t>::max())
-        Raise(ErrOverflow);
-    return int32_t(r);
+    return toInt32(toDouble());
 }
 
 int16_t Variant::toInt() const
 {
-    double r = type_ == VarType::Integer || type_ == VarType::Long ? v_.i : roundHalfEven(toDouble());
-    if (r < std::numeric_limits<int16_t>::min() || r > std::numeric_limits<int16_t>::max())
-        Raise(ErrOverflow);
-    return int16_t(r);
+    return toInt16(type_ == VarType::Integer || type_ == VarType::Long ? v_.i : toDouble());
 }
 
 bool Variant::toBool() const

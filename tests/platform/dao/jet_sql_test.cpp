@@ -4,6 +4,7 @@
 
 #include "platform/dao/jet_functions.h"
 #include "platform/runtime/dates.h"
+#include "platform/runtime/strings.h"
 
 using namespace dao;
 using daotest::date;
@@ -304,4 +305,163 @@ TEST_F(JetSqlTest, CounterKeyDeclaredByATableConstraintBeforeOtherColumns)
     rs->Seek(QStringLiteral("="), 2);
     ASSERT_FALSE(rs->NoMatch());
     EXPECT_EQ(rs->Fields(QStringLiteral("NOM")).Value().toString(), QStringLiteral("deux"));
+}
+
+TEST_F(JetSqlTest, NumbersThatDoNotFitRaiseTheOverflowError)
+{
+    // Operands of 9.2E18 and more, the smallest 64-bit integer divided by
+    // -1, and integer sums beyond 64 bits: error 6, never a wrong value.
+    const char* const overflows[] = {
+        "(-9223372036854775807 - 1) Mod -1",
+        "(-9223372036854775807 - 1) \\ -1",
+        "9.3E18 Mod 7",
+        "1E19 \\ 2",
+        "7 Mod 1E300",
+        "9223372036854775807 + [N]",
+        "-9223372036854775807 - [N] - [N]",
+        "DateAdd('m', 1E19, [D])",
+        "DateAdd('d', -1E300, [D])",
+        "DateDiff('d', 1E19, [D])",
+        "DateSerial(1E19, 1, 1)",
+        "DateSerial(2024, 1, -1E10)",
+        "Round(1.5, 1E19)",
+        "Space(1E19)",
+        "Left('Peugeot', 1E19)",
+        "Right('Peugeot', 3E9)",
+        "Mid('Peugeot', 1E19)",
+        "Mid('Peugeot', 1, -1E19)",
+        "InStr(1E19, 'Peugeot', 'e')",
+        "CLng(1E10)",
+        "Format(1E15, 'dddd')",
+        "Format(-1E15, 'mmmm yyyy')",
+        "CDate(1E15)",
+        "[D] + 1E7",
+    };
+    for (const char* expr : overflows)
+        EXPECT_EQ(errorOf([&] { eval(QString::fromUtf8(expr)); }), rt::ErrOverflow) << expr;
+    EXPECT_EQ(errorOf([&] { eval(QStringLiteral("7 Mod 0")); }), rt::ErrDivisionByZero);
+    EXPECT_EQ(errorOf([&] { eval(QStringLiteral("DateAdd('yyyy', 8000, [D])")); }), rt::ErrInvalidCall);
+    // Up to the edges, the values are exact.
+    EXPECT_EQ(eval(QStringLiteral("9223372036854775806 + [N]")).toDouble(), 9223372036854775807.0);
+    EXPECT_EQ(eval(QStringLiteral("(9223372036854775806 + [N]) Mod 10")).toDouble(), 7.0);
+    EXPECT_EQ(eval(QStringLiteral("-9 Mod 4")).toDouble(), -1.0);
+    EXPECT_EQ(eval(QStringLiteral("Round(2.5)")).toDouble(), 2.0);
+    EXPECT_EQ(eval(QStringLiteral("Round(1.25, 400)")).toDouble(), 1.25);
+}
+
+TEST_F(JetSqlTest, DatesOutsideYears100To9999AreRefusedNeverStored)
+{
+    struct Case {
+        const char* sql;
+        int error;
+    };
+    const Case cases[] = {
+        {"UPDATE UN SET D = #12/31/99999#", 3075},
+        {"UPDATE UN SET D = #0099-12-31#", 3075},
+        {"UPDATE UN SET D = #1/1/0#", 0}, // two digits: 2000
+        {"UPDATE UN SET D = #-1:30#", 3075},
+        {"UPDATE UN SET D = #  #", 3075},
+        {"UPDATE UN SET D = ##", 3075},
+        {"UPDATE UN SET D = #+1/2/2024#", 3075},
+        {"UPDATE UN SET D = #1/2/2024 10:-5#", 3075},
+        {"UPDATE UN SET D = #12/31/9999 23:59:59# + 1", 6},
+        {"UPDATE UN SET D = DateSerial(10000, 1, 1)", 5},
+        {"UPDATE UN SET D = DateAdd('d', 1, #12/31/9999#)", 5},
+        {"UPDATE UN SET D = CDate(2958466)", 6},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(errorOf([&] { db->Execute(QString::fromUtf8(c.sql)); }), c.error) << c.sql;
+        // The column still reads as a date: nothing else was stored.
+        EXPECT_EQ(eval(QStringLiteral("[D]")).type(), rt::VarType::Date) << c.sql;
+        db->Execute(QStringLiteral("UPDATE UN SET D = #01/31/2024#"));
+    }
+
+    // A record's date out of the range is refused before it is written.
+    auto rs = db->OpenRecordset(QStringLiteral("UN"), dbOpenTable);
+    rs->Edit();
+    EXPECT_EQ(errorOf([&] { rs->Fields(QStringLiteral("D")).setValue(Variant(1e15)); }), rt::ErrOverflow);
+    rs->CancelUpdate();
+
+    // A number put in a date column by other means reads as that number;
+    // shown as a date it overflows.
+    db->Execute(QStringLiteral("UPDATE UN SET D = 1E15"));
+    EXPECT_EQ(eval(QStringLiteral("[D]")), Variant(1e15));
+    EXPECT_EQ(errorOf([&] { eval(QStringLiteral("Format([D], 'dddd')")); }), rt::ErrOverflow);
+    EXPECT_EQ(errorOf([&] { rt::Format(eval(QStringLiteral("[D]")), QStringLiteral("dd mmmm yyyy")); }), rt::ErrOverflow);
+}
+
+TEST_F(JetSqlTest, NestingDeeperThanAHundredLevelsIsASyntaxError)
+{
+    auto nested = [](int depth, const QString& open, const QString& inner, const QString& close) {
+        return open.repeated(depth) + inner + close.repeated(depth);
+    };
+    // Up to a hundred levels translate (SQLite itself takes fewer: the
+    // statements of the program nest far less).
+    for (const QString& expr : {nested(99, "(", "1", ")"), nested(99, "Abs(", "-1", ")"), nested(99, "NOT ", "B", ""),
+                                nested(99, "-", "N", ""), QStringLiteral("2") + QStringLiteral("^2").repeated(99)})
+        EXPECT_EQ(errorOf([&] { TranslateJetSql(QStringLiteral("SELECT * FROM UN WHERE ") + expr); }), 0) << expr.left(20).toStdString();
+    EXPECT_EQ(eval(nested(30, "(", "1", ")")).toDouble(), 1.0);
+    EXPECT_EQ(eval(nested(30, "Abs(", "-1", ")")).toDouble(), 1.0);
+    EXPECT_EQ(eval(nested(30, "- ", "1", "")).toDouble(), 1.0);
+    EXPECT_EQ(eval(QStringLiteral("- -1 + 1")).toDouble(), 2.0); // no "--", which SQL reads as a comment
+    const QString deep[] = {
+        QStringLiteral("SELECT ") + nested(1000, "(", "1", ")") + QStringLiteral(" FROM UN"),
+        QStringLiteral("SELECT * FROM UN WHERE ") + nested(1000, "NOT ", "B", ""),
+        QStringLiteral("SELECT ") + nested(1000, "-", "1", "") + QStringLiteral(" FROM UN"),
+        QStringLiteral("SELECT 2") + QStringLiteral("^2").repeated(1000) + QStringLiteral(" FROM UN"),
+        QStringLiteral("SELECT ") + nested(1000, "Trim(", "'a'", ")") + QStringLiteral(" FROM UN"),
+        QStringLiteral("SELECT * FROM UN WHERE N") + QStringLiteral(" IN (1").repeated(1000) + QStringLiteral(")").repeated(1000),
+        QStringLiteral("SELECT * FROM ") + nested(1000, "(", "UN", ")"),
+        QStringLiteral("SELECT * FROM UN WHERE ") + nested(1000, "EXISTS (SELECT * FROM UN WHERE ", "B", ")"),
+    };
+    for (const QString& sql : deep)
+        EXPECT_EQ(errorOf([&] { db->OpenRecordset(sql); }), 3075) << sql.left(60).toStdString();
+
+    // The find criteria have the same limit.
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM UN"));
+    rs->FindFirst(nested(30, "(", "N + 0 = 1", ")"));
+    EXPECT_FALSE(rs->NoMatch());
+    EXPECT_EQ(errorOf([&] { rs->FindFirst(nested(1000, "(", "N = 1", ")")); }), 3075);
+    EXPECT_EQ(errorOf([&] { rs->FindFirst(nested(1000, "NOT ", "B", "")); }), 3075);
+}
+
+TEST_F(JetSqlTest, LikeMatchesWithoutRetryingEveryWayOfSplittingTheText)
+{
+    struct Case {
+        const char* value;
+        const char* pattern;
+        bool match;
+    };
+    const Case cases[] = {
+        {"Peugeot", "p*", true},
+        {"Peugeot", "*T", true},
+        {"Peugeot", "*g*o*", true},
+        {"Peugeot", "*g*x*", false},
+        {"Peugeot", "P?ugeot", true},
+        {"Peugeot", "P?geot", false},
+        {"AB-12", "AB-##", true},
+        {"AB-1x", "AB-##", false},
+        {"Citroën", "[a-c]itro[ëe]n", true},
+        {"Citroen", "[!c]*", false},
+        {"a[b", "a[b", true},          // an unclosed bracket stands for itself
+        {"ab", "a[]b", true},          // "[]" stands for nothing
+        {"ab", "ab[]", true},
+        {"x", "[!]", false},
+        {"", "*", true},
+        {"", "?", false},
+        {"aaa", "a*a*a*a", false},
+        {"abcabcabd", "*abd", true},
+        {"mississippi", "*sip*", true},
+        {"mississippi", "m*iss*ppi", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(jetLike(QString::fromUtf8(c.value), QString::fromUtf8(c.pattern)), c.match) << c.value << " Like " << c.pattern;
+
+    // Nine stars against a hundred characters that never match: each star
+    // is tried once per position, not once per way of splitting the text.
+    const QString text = QString(100, QLatin1Char('a'));
+    EXPECT_FALSE(jetLike(text, QStringLiteral("*a*a*a*a*a*a*a*a*b")));
+    EXPECT_FALSE(jetLike(text + QStringLiteral("c"), QStringLiteral("*?*?*?*?*?*?*?*?*b")));
+    EXPECT_TRUE(jetLike(text + QStringLiteral("b"), QStringLiteral("*a*a*a*a*a*a*a*a*b")));
+    EXPECT_EQ(eval(QStringLiteral("'%1' Like '*a*a*a*a*a*a*a*a*b'").arg(text)).toDouble(), 0.0);
 }

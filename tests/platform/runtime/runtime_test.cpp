@@ -1,3 +1,4 @@
+#include "platform/runtime/checked.h"
 #include "platform/runtime/convert.h"
 #include "platform/runtime/dates.h"
 #include "platform/runtime/errors.h"
@@ -5,6 +6,9 @@
 #include "platform/runtime/strings.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 using namespace rt;
 
@@ -153,4 +157,95 @@ TEST_F(FixedClock, NullAndEmptyConversions)
     EXPECT_NE(Variant::Null(), Variant(""));
     EXPECT_EQ(Variant(int64_t(5)).type(), VarType::Long);
     EXPECT_EQ(Variant(int64_t(1) << 40).type(), VarType::Double);
+}
+
+TEST_F(FixedClock, WholeNumbersThatDoNotFitOverflow)
+{
+    constexpr int64_t lowest = std::numeric_limits<int64_t>::min();
+    constexpr int64_t highest = std::numeric_limits<int64_t>::max();
+    const double nan = std::nan("");
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* what;
+        std::function<void()> f;
+        int error;
+    };
+    const Case cases[] = {
+        {"toInt64(9.2233720368547758e18)", [] { toInt64(9.2233720368547758e18); }, ErrOverflow},
+        {"toInt64(-9.3e18)", [] { toInt64(-9.3e18); }, ErrOverflow},
+        {"toInt64(NaN)", [&] { toInt64(nan); }, ErrOverflow},
+        {"toInt64(inf)", [&] { toInt64(-inf, Rounding::TowardZero); }, ErrOverflow},
+        {"toInt32(2147483647.5)", [] { toInt32(2147483647.5); }, ErrOverflow},
+        {"toInt16(-32768.5)", [] { toInt16(-32769.5); }, ErrOverflow},
+        {"CLng(1E10)", [] { CLng(Variant(1e10)); }, ErrOverflow},
+        {"CLng(NaN)", [&] { CLng(Variant(nan)); }, ErrOverflow},
+        {"CInt(NaN)", [&] { CInt(Variant(nan)); }, ErrOverflow},
+        {"max + 1", [] { addInt64(highest, 1); }, ErrOverflow},
+        {"min - 1", [] { subInt64(lowest, 1); }, ErrOverflow},
+        {"min * -1", [] { mulInt64(lowest, -1); }, ErrOverflow},
+        {"min \\ -1", [] { divInt64(lowest, -1); }, ErrOverflow},
+        {"min Mod -1", [] { modInt64(lowest, -1); }, ErrOverflow},
+        {"7 Mod 0", [] { modInt64(7, 0); }, ErrDivisionByZero},
+        {"7 \\ 0", [] { divInt64(7, 0); }, ErrDivisionByZero},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(errorOf(c.f), c.error) << c.what;
+
+    // The edges themselves fit.
+    EXPECT_EQ(toInt64(-9223372036854775808.0), lowest);
+    EXPECT_EQ(toInt64(9223372036854774784.0), int64_t(9223372036854774784));
+    EXPECT_EQ(toInt32(2147483647.4), 2147483647);
+    EXPECT_EQ(toInt32(-2.5), -2);
+    EXPECT_EQ(toInt32(-2.7, Rounding::TowardZero), -2);
+    EXPECT_EQ(toInt16(-32768.4), -32768);
+    EXPECT_EQ(addInt64(highest - 1, 1), highest);
+    EXPECT_EQ(modInt64(-7, 3), -1);
+    EXPECT_EQ(divInt64(-7, 2), -3);
+    EXPECT_EQ(errInfo(RuntimeError(ErrOverflow)).Description, "Dépassement de capacité");
+}
+
+TEST_F(FixedClock, DatesRunFromYear100ToYear9999)
+{
+    // The edges of the range, and a day or a second beyond them.
+    EXPECT_EQ(Format(CDate(Variant(2958465.0)), "dddd dd mmmm yyyy"), "vendredi 31 décembre 9999");
+    EXPECT_EQ(CDate(Variant(2958465.99998)).toString(), "31/12/9999 23:59:58");
+    EXPECT_EQ(Format(CDate(Variant(-657434.0)), "dddd dd/mm/yyyy"), "vendredi 01/01/0100");
+    EXPECT_EQ(CDate(Variant(-657434.99998)).toString(), "01/01/0100 23:59:58");
+    const double nan = std::nan("");
+    struct Case {
+        const char* what;
+        std::function<void()> f;
+        int error;
+    };
+    const Case cases[] = {
+        {"CDate(2958466)", [] { CDate(Variant(2958466.0)); }, ErrOverflow},
+        {"CDate(2958465.999999)", [] { CDate(Variant(2958465.999999)); }, ErrOverflow},
+        {"CDate(-657435)", [] { CDate(Variant(-657435.0)); }, ErrOverflow},
+        {"CDate(1E15)", [] { CDate(Variant(1e15)); }, ErrOverflow},
+        {"CDate(NaN)", [&] { CDate(Variant(nan)); }, ErrOverflow},
+        {"Format(1E15, dddd)", [] { Format(Variant(1e15), "dddd"); }, ErrOverflow},
+        {"Format(-1E15, mmmm)", [] { Format(Variant(-1e15), "mmmm"); }, ErrOverflow},
+        {"Format(1E300, Short Date)", [] { Format(Variant(1e300), "Short Date"); }, ErrOverflow},
+        {"fromDate(10000)", [] { Variant::fromDate(QDate(10000, 1, 1)); }, ErrOverflow},
+        {"fromDate(99)", [] { Variant::fromDate(QDate(99, 12, 31)); }, ErrOverflow},
+        {"DateSerial(10000, 1, 1)", [] { DateSerial(10000, 1, 1); }, ErrInvalidCall},
+        {"DateSerial(9999, 12, 32)", [] { DateSerial(9999, 12, 32); }, ErrInvalidCall},
+        {"DateSerial(100, 1, 0)", [] { DateSerial(100, 1, 0); }, ErrInvalidCall},
+        {"DateSerial(2024, INT_MIN, INT_MIN)", [] { DateSerial(2024, INT32_MIN, INT32_MIN); }, ErrInvalidCall},
+        {"DateSerial(INT_MAX, INT_MAX, INT_MAX)", [] { DateSerial(INT32_MAX, INT32_MAX, INT32_MAX); }, ErrInvalidCall},
+        {"DateAdd(d, 1E300)", [] { DateAdd("d", 1e300, Date()); }, ErrOverflow},
+        {"DateAdd(m, 9.3E18)", [] { DateAdd("m", 9.3e18, Date()); }, ErrOverflow},
+        {"DateAdd(m, 1E18)", [] { DateAdd("m", 1e18, Date()); }, ErrInvalidCall},
+        {"DateAdd(s, -1E18)", [] { DateAdd("s", -1e18, Date()); }, ErrInvalidCall},
+        {"DateAdd(ww, 1E15)", [] { DateAdd("ww", 1e15, Date()); }, ErrInvalidCall},
+        {"DateAdd(yyyy, 1, 31/12/9999)", [] { DateAdd("yyyy", 1, DateSerial(9999, 12, 31)); }, ErrInvalidCall},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(errorOf(c.f), c.error) << c.what;
+
+    // Rolling months and days over still works inside the range.
+    EXPECT_EQ(DateSerial(2024, 14, 1).toDate(), QDate(2025, 2, 1));
+    EXPECT_EQ(DateSerial(2024, 1, -1).toDate(), QDate(2023, 12, 30));
+    EXPECT_EQ(DateSerial(2024, -1, 1).toDate(), QDate(2023, 11, 1));
+    EXPECT_EQ(DateAdd("h", -25, DateSerial(9999, 12, 31)).toDateTime(), QDateTime(QDate(9999, 12, 29), QTime(23, 0)));
 }
