@@ -114,6 +114,15 @@ void Lire_Ligne(const QString& lue)
 
 } // namespace
 
+void Lire_Params_Locaux(const QByteArray& octets)
+{
+    for (const QString& lue : Lignes(Texte_Fichier(octets))) {
+        if (Trim(lue).isEmpty())
+            break;
+        Lire_Ligne(lue);
+    }
+}
+
 void Init_Params_Locaux()
 {
     Mire_Active = true;
@@ -140,10 +149,6 @@ void Init_Params_Locaux()
         if (fichier.error() != QFileDevice::NoError)
             Raise(57, QStringLiteral("Erreur d'entrée/sortie de périphérique"));
         fichier.close();
-        for (const QString& lue : Lignes(Texte_Fichier(octets))) {
-            if (Trim(lue).isEmpty())
-                break;
-            Lire_Ligne(lue);
-        }
+        Lire_Params_Locaux(octets);
     });
 }
