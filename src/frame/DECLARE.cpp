@@ -23,3 +23,10 @@ QString Mire_Car;
 QString Dev_Cal;
 QString Site_Defaut;
 int16_t Type_Calendrier = 0;
+
+QString Rpt_Fichier;
+std::array<QString, 7> Rpt_Base;
+QString Rpt_Selection;
+std::array<QString, 61> Rpt_FormuleNom;
+std::array<QString, 61> Rpt_FormuleTexte;
+int16_t Rpt_ModeImpression = 0;

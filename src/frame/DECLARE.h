@@ -3,6 +3,7 @@
 // work area in which dialogs centre themselves, the module number, the
 // translation settings and the values read from the settings file.
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -44,3 +45,21 @@ extern QString Dev_Cal;
 extern QString Site_Defaut;
 // 0: calendar date picker; any other value: month-view date picker.
 extern int16_t Type_Calendrier;
+
+// The report parameter block: filled by the print buttons of the vehicle
+// window, read by the report window F_RPT when it activates, emptied by its
+// unload (all but the formula names and the print mode). Arrays count from
+// 1; element 0 is not used.
+// The report file, in the program's folder; empty: F_RPT closes at once.
+extern QString Rpt_Fichier;
+// The database location given to report table i (1 to 6); empty: the
+// table keeps its own.
+extern std::array<QString, 7> Rpt_Base;
+// The record selection formula; empty: the report's own.
+extern QString Rpt_Selection;
+// Formula i (1 to 60): the name of the formula field ("{@LIBUSER3}") and
+// the text it receives (empty: the formula is left alone).
+extern std::array<QString, 61> Rpt_FormuleNom;
+extern std::array<QString, 61> Rpt_FormuleTexte;
+// 0 preview, 1 print on the default printer, 2 printer choice then print.
+extern int16_t Rpt_ModeImpression;

@@ -36,6 +36,12 @@ inline void resetSharedVariables()
     Patch_Erreur = false;
     Ecran_Largeur = 0;
     Ecran_Hauteur = 0;
+    Rpt_Fichier.clear();
+    Rpt_Base.fill(QString());
+    Rpt_Selection.clear();
+    Rpt_FormuleNom.fill(QString());
+    Rpt_FormuleTexte.fill(QString());
+    Rpt_ModeImpression = 0;
 }
 
 class SuiteTest : public ::testing::Test {

@@ -444,7 +444,11 @@ void Form::applyFormSettings()
         if (borderStyle_ == vbBSNone) {
             f |= Qt::FramelessWindowHint;
         } else {
-            f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | titleButtons();
+            // A window with neither caption nor control box has no title
+            // bar, as on the platform.
+            f |= Qt::CustomizeWindowHint;
+            if (controlBox_ || !design_.caption.isEmpty())
+                f |= Qt::WindowTitleHint | titleButtons();
         }
         outer->setWindowFlags(f);
     }

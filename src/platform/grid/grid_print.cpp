@@ -5,6 +5,7 @@
 #include "platform/grid/print_header.h"
 
 #include "platform/forms/services.h"
+#include "platform/runtime/strings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -372,18 +373,6 @@ int GridPrinter::print(QPrinter& printer)
 // PrintSheet
 // ---------------------------------------------------------------------------
 
-namespace {
-
-QString safeFileStem(const QString& s)
-{
-    QString out;
-    for (QChar c : s.trimmed())
-        out += (c.isLetterOrNumber() || c == QLatin1Char(' ') || c == QLatin1Char('-') || c == QLatin1Char('_')) ? c : QLatin1Char('_');
-    return out.isEmpty() ? QStringLiteral("Liste") : out;
-}
-
-} // namespace
-
 bool Grid::PrintSheet(int flags)
 {
     Q_UNUSED(flags);
@@ -396,7 +385,8 @@ bool Grid::PrintSheet(int flags)
         const QPrinterInfo info = QPrinterInfo::defaultPrinter();
         if (info.isNull() || info.printerName().isEmpty()) {
             // No printer on this workstation: the pages go into a PDF file.
-            pdf = QDir::current().absoluteFilePath(safeFileStem(ToolTipText()) + QStringLiteral(".pdf"));
+            const QString stem = rt::FileNameText(ToolTipText());
+            pdf = QDir::current().absoluteFilePath((stem.isEmpty() ? QStringLiteral("Liste") : stem) + QStringLiteral(".pdf"));
             told = true;
         } else {
             printer.setPrinterName(info.printerName());

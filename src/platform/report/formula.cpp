@@ -391,6 +391,26 @@ std::optional<Expression::Equality> Expression::fieldEquality() const
     return std::nullopt;
 }
 
+std::optional<Variant> selectedValue(const QString& selection)
+{
+    // Any field will do: only the shape of the formula counts.
+    struct AnyField final : Resolver {
+        std::optional<FieldRef> field(const QString&, const QString&, bool* tableFound) const override
+        {
+            *tableFound = true;
+            return FieldRef {0, 0};
+        }
+        int formula(const QString&) const override { return -1; }
+    };
+    try {
+        const auto eq = Expression::compile(selection, AnyField(), QString()).fieldEquality();
+        if (eq)
+            return eq->literal;
+    } catch (const rt::RuntimeError&) {
+    }
+    return std::nullopt;
+}
+
 QString displayText(const Variant& v)
 {
     return v.text();

@@ -91,6 +91,11 @@ private:
 // an empty value as "".
 QString displayText(const Variant& v);
 
+// The literal of a record selection that is exactly {TABLE.FIELD} = literal
+// (either way round), whatever the table and field; nullopt for any other
+// text.
+std::optional<Variant> selectedValue(const QString& selection);
+
 // A text as a formula's text literal: between single quotes, each quote
 // inside doubled.
 QString textLiteral(const QString& s);

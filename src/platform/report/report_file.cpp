@@ -1,6 +1,9 @@
 // Reading a report file (format: README.md of this folder) into a Report.
 #include "platform/report/report.h"
 
+#include "platform/runtime/dir.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -374,12 +377,15 @@ private:
 
 ReportPtr Application::OpenReport(const QString& fileName) const
 {
-    QFile f(fileName);
-    if (!QFileInfo(fileName).isFile())
-        rt::Raise(rt::ErrFileNotFoundIO, QStringLiteral("Le fichier d'état « %1 » est introuvable.").arg(QFileInfo(fileName).absoluteFilePath()));
+    // "\" or "/" between folders; the name found without letter case.
+    const QString found = rt::FindFile(fileName);
+    if (found.isEmpty() || !QFileInfo(found).isFile())
+        rt::Raise(rt::ErrFileNotFoundIO, QStringLiteral("Le fichier d'état « %1 » est introuvable.")
+                                             .arg(QDir::toNativeSeparators(QFileInfo(QString(fileName).replace(QLatin1Char('\\'), QLatin1Char('/'))).absoluteFilePath())));
+    QFile f(found);
     if (!f.open(QIODevice::ReadOnly))
-        rt::Raise(ErrBadFile, QStringLiteral("Le fichier d'état « %1 » ne peut pas être lu : %2.").arg(QFileInfo(fileName).absoluteFilePath(), f.errorString()));
-    return Reader(fileName, f.readAll()).read();
+        rt::Raise(ErrBadFile, QStringLiteral("Le fichier d'état « %1 » ne peut pas être lu : %2.").arg(QDir::toNativeSeparators(QFileInfo(found).absoluteFilePath()), f.errorString()));
+    return Reader(found, f.readAll()).read();
 }
 
 } // namespace report

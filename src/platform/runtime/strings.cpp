@@ -201,4 +201,12 @@ QString Format(const Variant& v, const QString& picture)
     return formatDate(v.toDateTime(), picture);
 }
 
+QString FileNameText(const QString& s)
+{
+    QString out;
+    for (QChar c : s.trimmed())
+        out += (c.isLetterOrNumber() || c == QLatin1Char(' ') || c == QLatin1Char('-') || c == QLatin1Char('_')) ? c : QLatin1Char('_');
+    return out;
+}
+
 } // namespace rt

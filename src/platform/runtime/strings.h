@@ -28,4 +28,9 @@ QString Format(const Variant& v, const QString& picture = QString());
 // A text as an SQL literal: between single quotes, each inner quote doubled.
 QString SqlText(const QString& s);
 
+// A text made fit for a file name: letters, digits, blanks, "-" and "_"
+// kept, any other character (a separator, a quote...) becomes "_"; the
+// blanks at either end are dropped.
+QString FileNameText(const QString& s);
+
 } // namespace rt
