@@ -5,13 +5,7 @@
 #include "frame/F_CALENDAR2.h"
 
 #include "platform/forms/forms.h"
-#include "platform/forms/properties.h"
-#include "platform/runtime/convert.h"
 #include "platform/runtime/errors.h"
-
-#include <QCalendarWidget>
-#include <QLocale>
-#include <QTableView>
 
 namespace {
 
@@ -102,71 +96,6 @@ void Cible::Oublier()
 {
     ctl_ = nullptr;
     widget_ = nullptr;
-}
-
-QDate Date_Du_Calendrier(const rt::Variant& v)
-{
-    QDate d;
-    if (v.isDate())
-        d = v.toDate();
-    else if (v.isString() && rt::IsDate(v))
-        d = rt::CDate(v).toDate();
-    if (!d.isValid())
-        rt::Raise(380, QStringLiteral("Valeur de propriété non valide"));
-    return d;
-}
-
-// ---------------------------------------------------------------------------
-// The calendar controls
-// ---------------------------------------------------------------------------
-
-Controle_Calendrier::Controle_Calendrier(const QString& kind) : forms::Control(kind)
-{
-    cal_ = new QCalendarWidget;
-    cal_->setLocale(QLocale(QLocale::French, QLocale::France));
-    cal_->setFirstDayOfWeek(Qt::Monday);
-    cal_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    cal_->setDateRange(QDate(1753, 1, 1), QDate(9999, 12, 31));
-    // The keys and the focus of the calendar's parts are the control's.
-    for (QWidget* w : cal_->findChildren<QWidget*>())
-        if (w->focusPolicy() != Qt::NoFocus)
-            watch(w);
-    QObject::connect(cal_, &QCalendarWidget::clicked, cal_, [this](QDate d) { Jour_Clique(d); });
-}
-
-QWidget* Controle_Calendrier::focusWidget() const
-{
-    if (!cal_)
-        return nullptr;
-    if (auto* view = cal_->findChild<QTableView*>())
-        return view;
-    return cal_;
-}
-
-rt::Variant Controle_Calendrier::Value() const
-{
-    return rt::Variant::fromDate(cal_->selectedDate());
-}
-
-void Controle_Calendrier::setValue(const rt::Variant& v)
-{
-    const QDate d = Date_Du_Calendrier(v);
-    cal_->setSelectedDate(d);
-    cal_->setCurrentPage(d.year(), d.month());
-}
-
-namespace {
-const forms::PropertyTable<Controle_Calendrier> Proprietes_Calendrier = {
-    {"Value", &Controle_Calendrier::Value, &Controle_Calendrier::setValue},
-    {"Day", [](const Controle_Calendrier& c) { return rt::Variant(c.calendarWidget()->selectedDate().day()); }},
-    {"Month", [](const Controle_Calendrier& c) { return rt::Variant(c.calendarWidget()->selectedDate().month()); }},
-    {"Year", [](const Controle_Calendrier& c) { return rt::Variant(c.calendarWidget()->selectedDate().year()); }},
-};
-} // namespace
-
-const forms::PropertyLookup* Controle_Calendrier::kindProperties() const
-{
-    return &Proprietes_Calendrier;
 }
 
 } // namespace calendrier

@@ -13,10 +13,8 @@
 #include "platform/forms/control.h"
 #include "platform/runtime/variant.h"
 
-#include <QDate>
 #include <QPointer>
 
-class QCalendarWidget;
 class QWidget;
 
 namespace forms {
@@ -55,40 +53,6 @@ public:
 private:
     forms::Control* ctl_ = nullptr;
     QPointer<QWidget> widget_; // to tell whether the target still exists
-};
-
-// The date a calendar control is given: a date, or a text that reads as one
-// (the time of day dropped). Raises 380 for anything else.
-QDate Date_Du_Calendrier(const rt::Variant& v);
-
-// What the two calendar controls share: a calendar with French month and
-// day names, weeks from Monday and dates from 1753 to 9999, whose keys and
-// focus count as the control's. Value is the chosen date (also by name, with
-// its Day, Month and Year); it is the control's default property. A click on
-// a day runs Jour_Clique. Keys go through KeyDown first; the arrows and page
-// keys move the date.
-class Controle_Calendrier : public forms::Control {
-public:
-    rt::Variant Value() const;
-    // A date (a text that reads as a date is taken); raises 380 otherwise.
-    void setValue(const rt::Variant& v);
-
-    bool canFocus() const override { return true; }
-    QWidget* focusWidget() const override;
-    const forms::PropertyLookup* kindProperties() const override;
-    rt::Variant defaultValue() const override { return Value(); }
-    void setDefaultValue(const rt::Variant& v) override { setValue(v); }
-
-    QCalendarWidget* calendarWidget() const { return cal_; }
-
-protected:
-    // Makes the calendar (without a parent); the kind sets its look and
-    // the widget that shows the control.
-    explicit Controle_Calendrier(const QString& kind);
-    // The user clicked a day.
-    virtual void Jour_Clique(const QDate& Jour) = 0;
-
-    QCalendarWidget* cal_ = nullptr;
 };
 
 } // namespace calendrier

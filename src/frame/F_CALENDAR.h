@@ -7,32 +7,11 @@
 
 #include "platform/forms/forms.h"
 
-// The calendar control (kind "Calendar"): one month as a grid of days under
-// a title with the month and the year, which the user can change. Click runs
-// when the user clicks a day; the Day, Month and Year of the date can also be
-// set by name.
-class Calendar : public calendrier::Controle_Calendrier {
-public:
-    Calendar();
-
-    void setProperty(const QString& name, const rt::Variant& value) override;
-
-    // Makes the kind known to the form tables (once).
-    static void registerKind();
-    // Whether the control can be created on this workstation. When it
-    // cannot, creating it raises error 339, as a missing component does:
-    // tests turn it off to see the month-view picker take over.
-    static void setAvailable(bool on);
-
-protected:
-    void Jour_Clique(const QDate& Jour) override;
-};
-
 class F_CALENDAR : public forms::Form {
 public:
     F_CALENDAR();
 
-    forms::Ctl<Calendar> CAL {this, "CAL"};
+    forms::Ctl<forms::Calendar> CAL {this, "CAL"};
 
     // The control that receives the date.
     calendrier::Cible Ctl_Cible;

@@ -10,34 +10,11 @@
 
 #include <functional>
 
-class QFrame;
-class QLabel;
-
-// The month-view control (kind "MonthView"): one month under a coloured
-// title bar with arrows to the previous and next months, and today's date
-// below. DateClick runs with the date the user clicks.
-class MonthView : public calendrier::Controle_Calendrier {
-public:
-    MonthView();
-
-    std::function<void(rt::Variant DateClicked)> DateClick;
-
-    // Makes the kind known to the form tables (once).
-    static void registerKind();
-
-protected:
-    void Jour_Clique(const QDate& Jour) override;
-
-private:
-    QFrame* frame_ = nullptr;
-    QLabel* today_ = nullptr;
-};
-
 class F_CALENDAR2 : public forms::Form {
 public:
     F_CALENDAR2();
 
-    forms::Ctl<MonthView> CAL {this, "CAL"};
+    forms::Ctl<forms::MonthView> CAL {this, "CAL"};
 
     // The control that receives the date.
     calendrier::Cible Ctl_Cible;

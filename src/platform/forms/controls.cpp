@@ -1,5 +1,6 @@
 #include "platform/forms/controls.h"
 
+#include "platform/forms/calendars.h"
 #include "platform/forms/form.h"
 #include "platform/forms/internal.h"
 #include "platform/forms/mdiform.h"
@@ -1706,6 +1707,8 @@ void registerStandardKinds()
     registerControlKind(QStringLiteral("SSTab"), [] { return std::make_unique<TabControl>(); });
     registerControlKind(QStringLiteral("StatusBar"), [] { return std::make_unique<StatusBar>(); });
     registerControlKind(QStringLiteral("Menu"), [] { return std::make_unique<Menu>(); });
+    registerControlKind(QStringLiteral("Calendar"), createCalendar);
+    registerControlKind(QStringLiteral("MonthView"), [] { return std::make_unique<MonthView>(); });
 }
 
 } // namespace detail

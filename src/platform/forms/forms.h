@@ -1,5 +1,6 @@
 #pragma once
 // The whole form run time.
+#include "platform/forms/calendars.h"
 #include "platform/forms/control.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/errors.h"

@@ -162,6 +162,9 @@ public:
     // The program has called End(): leave every event loop and quit.
     virtual void end() = 0;
     virtual bool startProcess(const QString& program, const QString& argument) = 0;
+    // Whether a calendar control can be created on this workstation
+    // (always with Qt; a double can say no).
+    virtual bool calendarAvailable() { return true; }
 };
 
 // The services in use (the Qt ones unless another was installed).

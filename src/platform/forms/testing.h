@@ -66,6 +66,7 @@ public:
     void sendKeys(const QString& keys) override;
     void end() override { ++ends; }
     bool startProcess(const QString& program, const QString& argument) override;
+    bool calendarAvailable() override { return calendarPresent; }
 
     std::deque<MessageBoxAnswer> answers;
     std::vector<MessageBoxRecord> boxes;
@@ -73,6 +74,7 @@ public:
     std::vector<int> pointers; // every value given to the mouse pointer
     std::vector<ProcessRecord> processes;
     bool processStartSucceeds = true;
+    bool calendarPresent = true;
     int beeps = 0;
     int ends = 0;
 };

@@ -74,12 +74,8 @@ QDate valueOf(Form& f)
 
 QCalendarWidget* calendarOf(Form& f)
 {
-    Control* c = f.control(QStringLiteral("CAL"));
-    if (auto* cal = dynamic_cast<Calendar*>(c))
-        return cal->calendarWidget();
-    if (auto* mv = dynamic_cast<MonthView*>(c))
-        return mv->calendarWidget();
-    return nullptr;
+    auto* c = dynamic_cast<CalendarControl*>(f.control(QStringLiteral("CAL")));
+    return c ? c->calendarWidget() : nullptr;
 }
 
 // A mouse click on a day of the month shown (a day between 13 and 22 stands
@@ -111,12 +107,6 @@ void clickDay(Form& f, int day)
 
 class DatePickers : public PickersTest {
 protected:
-    void TearDown() override
-    {
-        Calendar::setAvailable(true);
-        PickersTest::TearDown();
-    }
-
     // The test window shown, its box `name` holding `text` and the focus.
     FESSAI& openBox(const char* name, const QString& text)
     {
@@ -298,7 +288,7 @@ TEST_F(DatePickers, PlacedBesideTheTargetWithinTheScreen)
 
 TEST_F(DatePickers, MonthViewTakesOverWhenTheCalendarCannotBeShown)
 {
-    Calendar::setAvailable(false);
+    ft::session().services().calendarPresent = false;
     FESSAI& f = openBox("CTX_DATE", QStringLiteral("02/07/2024"));
     QDate shownDate;
     int left = 0;
@@ -315,7 +305,7 @@ TEST_F(DatePickers, MonthViewTakesOverWhenTheCalendarCannotBeShown)
     EXPECT_TRUE(boxes().empty());
 
     // Once the calendar can be created again, it is loaded afresh.
-    Calendar::setAvailable(true);
+    ft::session().services().calendarPresent = true;
     f.CTX_DATE->setText(QString());
     EXPECT_EQ(callPicker([](Form& p) { ft::pressKey(p.control(QStringLiteral("CAL")), vbKeyReturn); }),
               QStringLiteral("F_CALENDAR"));
@@ -354,54 +344,6 @@ TEST_F(DatePickers, TargetInTheActiveChildOfTheMainWindow)
     EXPECT_EQ(left, 1200 + 1215 + child.Left());
     EXPECT_EQ(top, 600 + child.Top());
     EXPECT_EQ(child.CTX_DATE->Text(), dmy(Today));
-}
-
-TEST_F(DatePickers, CalendarControlsByName)
-{
-    Calendar::registerKind();
-    MonthView::registerKind();
-    FESSAI& f = instance<FESSAI>();
-    f.Show();
-    for (const char* kind : {"Calendar", "MonthView"}) {
-        SCOPED_TRACE(kind);
-        Control* c = f.addControl(QString::fromLatin1(kind), QStringLiteral("CAL_%1").arg(QLatin1String(kind)));
-        c->setProperty(QStringLiteral("value"), QStringLiteral("31/01/2024 10:30"));
-        EXPECT_EQ(c->property(QStringLiteral("Value")), rt::Variant::fromDate(QDate(2024, 1, 31)));
-        EXPECT_EQ(c->defaultValue(), rt::Variant::fromDate(QDate(2024, 1, 31)));
-        EXPECT_EQ(c->property(QStringLiteral("Day")), rt::Variant(31));
-        EXPECT_EQ(c->property(QStringLiteral("Month")), rt::Variant(1));
-        EXPECT_EQ(c->property(QStringLiteral("Year")), rt::Variant(2024));
-        c->setDefaultValue(rt::Variant::fromDate(Today));
-        EXPECT_EQ(c->property(QStringLiteral("Value")), rt::Variant::fromDate(Today));
-        for (const rt::Variant& bad : {rt::Variant(QStringLiteral("demain")), rt::Variant(12), rt::Variant::Null()}) {
-            try {
-                c->setProperty(QStringLiteral("Value"), bad);
-                ADD_FAILURE() << bad.text().toStdString();
-            } catch (const rt::RuntimeError& e) {
-                EXPECT_EQ(e.Number(), 380);
-            }
-        }
-        EXPECT_EQ(c->property(QStringLiteral("Value")), rt::Variant::fromDate(Today));
-        EXPECT_TRUE(c->property(QStringLiteral("TabStop")).toBool());
-    }
-
-    // The calendar sets the day, the month and the year on their own; the
-    // day stays within the new month.
-    Control* cal = f.control(QStringLiteral("CAL_Calendar"));
-    cal->setProperty(QStringLiteral("Value"), rt::Variant::fromDate(QDate(2024, 1, 31)));
-    cal->setProperty(QStringLiteral("Month"), 2);
-    EXPECT_EQ(cal->defaultValue(), rt::Variant::fromDate(QDate(2024, 2, 29)));
-    cal->setProperty(QStringLiteral("Year"), 2025);
-    EXPECT_EQ(cal->defaultValue(), rt::Variant::fromDate(QDate(2025, 2, 28)));
-    cal->setProperty(QStringLiteral("Day"), 14);
-    EXPECT_EQ(cal->defaultValue(), rt::Variant::fromDate(QDate(2025, 2, 14)));
-    // The month view does not.
-    try {
-        f.control(QStringLiteral("CAL_MonthView"))->setProperty(QStringLiteral("Day"), 14);
-        ADD_FAILURE() << "Day set on the month view";
-    } catch (const rt::RuntimeError& e) {
-        EXPECT_EQ(e.Number(), 438);
-    }
 }
 
 } // namespace

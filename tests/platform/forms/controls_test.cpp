@@ -13,14 +13,6 @@ using namespace forms;
 using namespace formstest;
 namespace ft = forms::testing;
 
-// The test window shown, in a scripted session.
-class ShownChild : public ::testing::Test {
-protected:
-    void SetUp() override { child.Show(); }
-    ft::GTestSession session;
-    Child& child = instance<Child>();
-};
-
 TEST_F(ShownChild, EnterSendsTabAndTheFocusFollowsTheTabOrder)
 {
     ft::focus(child.CTX_B); // tab index 0

@@ -211,4 +211,12 @@ protected:
     void Form_Activate() override { events << QStringLiteral("Activate"); }
 };
 
+// The test window shown, in a scripted session.
+class ShownChild : public ::testing::Test {
+protected:
+    void SetUp() override { child.Show(); }
+    forms::testing::GTestSession session;
+    Child& child = instance<Child>();
+};
+
 } // namespace formstest
