@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -158,6 +159,18 @@ QString TextBox::Text() const
     if (shown == shownLines(codeText_))
         return codeText_;
     return shown.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+}
+
+void TextBox::setFontSize(double points)
+{
+    Control::setFontSize(points);
+    if (!line_)
+        return;
+    // The text and the frame around it (two pixels above and below, one of
+    // margin).
+    const int needed = pixelsToTwips(QFontMetrics(line_->font()).height() + 6);
+    if (needed > Height())
+        placeTwips(Left(), Top(), Width(), needed);
 }
 
 void TextBox::syncMaxLength()
@@ -1165,7 +1178,9 @@ void TabControl::layoutParts()
 {
     const int w = box_->width(), h = box_->height();
     const int th = std::max(1, twipsToPixels(tabHeight_));
-    bar_->setGeometry(0, 0, w, th);
+    // The row of tabs is only as wide as its tabs, so that a child placed
+    // in the tab row beside them (a toolbar) shows.
+    bar_->setGeometry(0, 0, std::min(w, bar_->sizeHint().width()), th);
     panel_->setGeometry(0, th - 1, w, std::max(0, h - th + 1));
     panel_->lower();
     bar_->raise();
@@ -1198,6 +1213,7 @@ void TabControl::setTabs(int n)
         tab_ = n - 1;
     bar_->setCurrentIndex(tab_);
     syncing_ = false;
+    layoutParts();
     refreshChildren();
 }
 
@@ -1213,6 +1229,7 @@ void TabControl::setTabCaption(int t, const QString& c)
     if (t < 0 || t >= Tabs())
         detail::raiseInvalidValue();
     bar_->setTabText(t, c);
+    layoutParts();
 }
 
 bool TabControl::TabVisible(int t) const
@@ -1230,6 +1247,7 @@ void TabControl::setTabVisible(int t, bool on)
     bar_->setTabVisible(t, on);
     bar_->setCurrentIndex(tab_);
     syncing_ = false;
+    layoutParts();
 }
 
 bool TabControl::TabEnabled(int t) const

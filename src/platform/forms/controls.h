@@ -51,6 +51,9 @@ public:
 
     bool isBindable() const override { return true; }
     bool canFocus() const override { return true; }
+    // A single-line box is at least as high as its font needs: a larger font
+    // makes it higher.
+    void setFontSize(double points) override;
     void setBackColor(int32_t ole) override;
     void setForeColor(int32_t ole) override;
     const PropertyLookup* kindProperties() const override;

@@ -285,8 +285,13 @@ void GridDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) cons
 {
     const int r = index.row() + 1, c = index.column() + 1;
     const bool changed = editor->property("gridOriginal").toString() != editorText(editor);
-    d->view->setEditorIndex(QModelIndex());
-    d->view->setEditor(nullptr);
+    // The view may have opened the next editor already (the permanent edit
+    // mode reopens one when the closing editor gives the focus back): that
+    // one stays the open editor.
+    if (!d->view->openEditor() || d->view->openEditor() == editor) {
+        d->view->setEditorIndex(QModelIndex());
+        d->view->setEditor(nullptr);
+    }
     QStyledItemDelegate::destroyEditor(editor, index);
     if (index.isValid() && !d->detached)
         d->fire(d->q->EditMode, "EditMode", c, r, 0, changed);

@@ -4,9 +4,11 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPlainTextEdit>
+#include <QTabBar>
 #include <map>
 
 using namespace forms;
@@ -172,6 +174,22 @@ TEST_F(ShownChild, SettingTheTabFromTheProgramRunsClick)
     EXPECT_EQ(tab->TabCaption(1), QStringLiteral(" Détail"));
     tab->setTabVisible(0, false);
     EXPECT_FALSE(tab->TabVisible(0));
+}
+
+TEST_F(ShownChild, TabRowLeavesItsEmptyPartToOtherControls)
+{
+    // A toolbar placed in the tab row beside the tabs must not be covered:
+    // the row is as wide as its tabs, and follows their captions.
+    TabControl* tab = child.SST_ONGLET;
+    QTabBar* row = tab->tabBar();
+    const int before = row->width();
+    EXPECT_GE(before, row->sizeHint().width());
+    EXPECT_LT(before, tab->widget()->width());
+    const QPoint beside(before + 20, row->height() / 2);
+    EXPECT_NE(tab->widget()->childAt(beside), row);
+    tab->setTabCaption(0, QStringLiteral(" Liste des véhicules et des travaux périodiques"));
+    EXPECT_GT(row->width(), before);
+    EXPECT_GE(row->width(), row->sizeHint().width());
 }
 
 TEST(Controls, StatusBarPanels)
@@ -577,4 +595,18 @@ TEST_F(ShownChild, SetFocusInLostFocusTakesTheFocusBackWithoutASecondLostFocus)
         EXPECT_EQ(Screen.ActiveControl(), a) << c.how;
         EXPECT_TRUE(a->focusWidget()->hasFocus()) << c.how;
     }
+}
+
+TEST_F(ShownChild, SingleLineTextBoxGrowsWithItsFont)
+{
+    TextBox* c = child.CTX_C;
+    ASSERT_EQ(c->Height(), 315);
+    c->setFontSize(8.25); // the designed font fits the designed height
+    EXPECT_EQ(c->Height(), 315);
+    c->setFontSize(18);
+    EXPECT_GT(c->Height(), 315);
+    EXPECT_GE(c->widget()->height(), QFontMetrics(c->widget()->font()).height() + 4);
+    const int grown = c->Height();
+    c->setFontSize(9); // a smaller font keeps the height
+    EXPECT_EQ(c->Height(), grown);
 }

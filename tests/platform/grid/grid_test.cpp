@@ -281,6 +281,34 @@ TEST(Grid, LeavingACellCommitsWhatWasTypedFirst)
     EXPECT_EQ(g.GetText(2, 2), QStringLiteral("28/02/") + QString::number(QDate::currentDate().year()));
 }
 
+TEST(Grid, PermanentEditModeKeepsTrackOfTheEditorItReopens)
+{
+    // A commit while the editor has the focus gives the focus back to the
+    // grid, which reopens an editor on the active cell at once: that one
+    // is the grid's open editor, and the next cell can be typed in.
+    ft::GTestSession session;
+    Sheet s(3, 3);
+    Grid& g = s.g;
+    g.setEditModePermanent(true);
+    g.widget()->activateWindow();
+    g.view()->setFocus();
+    QApplication::processEvents();
+    g.moveActiveCell(1, 1);
+    g.setEditMode(true);
+    ASSERT_NE(g.view()->openEditor(), nullptr);
+    g.view()->openEditor()->setFocus();
+    EXPECT_TRUE(g.typeInCell(1, 1, QStringLiteral("A")));
+    QApplication::processEvents();
+    EXPECT_TRUE(g.typeInCell(2, 1, QStringLiteral("B")));
+    EXPECT_TRUE(g.typeInCell(3, 1, QStringLiteral("C")));
+    EXPECT_EQ(g.GetText(1, 1) + g.GetText(2, 1) + g.GetText(3, 1), QStringLiteral("ABC"));
+    QApplication::processEvents();
+    int shown = 0;
+    for (QLineEdit* e : g.view()->findChildren<QLineEdit*>())
+        shown += e->isVisible() ? 1 : 0;
+    EXPECT_LE(shown, 1); // no editor left behind
+}
+
 TEST(Grid, CheckBoxesToggleByClickAndSpaceAndTellButtonClicked)
 {
     ft::GTestSession session;
