@@ -346,3 +346,11 @@ void Centre_Dialogue(forms::Form& Frm)
         Frm.setLeft((Principale->Width() - Frm.Width()) / 2 + Principale->Left());
     Frm.setTop((Zone_Hauteur - Frm.Height()) / 2 + Zone_Top);
 }
+
+QString Image_Outil_Liste(int Index)
+{
+    static const char* const Images[] = {"selection", "recherche", "tri", "impression", "export"};
+    if (Index < 0 || Index > 4)
+        return QString();
+    return QStringLiteral(":/listes/liste_%1.png").arg(QLatin1String(Images[Index]));
+}

@@ -97,3 +97,8 @@ void Action_Dialogue(const QString& Nom, const std::function<void()>& Action);
 // loaded form), its top at (Zone_Hauteur - its height) / 2 + Zone_Top, the
 // work area that the main window keeps up to date.
 void Centre_Dialogue(forms::Form& Frm);
+
+// The picture of the list toolbar's button for the action `Index` (0
+// selection, 1 search, 2 sort, 3 print, 4 Excel export), as a resource path;
+// "" for another index.
+QString Image_Outil_Liste(int Index);

@@ -1,0 +1,88 @@
+#pragma once
+// The vehicle window on a copy of a demo suite: the main window started on
+// it (its start-up runs), message boxes scripted and observed, the screen at
+// the size that gives the window its designed size.
+#include "frame/MDIMENU_VEH.h"
+#include "frame_fixture.h"
+#include "reminders/gword.h"
+#include "vehicles/FFICVEH.h"
+
+#include "demo/demo_suite.h"
+#include "platform/forms/forms.h"
+#include "platform/runtime/dates.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace vehtest {
+
+namespace ft = forms::testing;
+
+// The screen on which the main window leaves the vehicle window its
+// designed size (12180 x 9015 twips) and no scaling.
+constexpr int EcranLargeur = 14625;
+constexpr int EcranHauteur = 11390;
+
+// The demo suite the tests copy, built once for the test program.
+inline const demo::SuiteInfo& modele()
+{
+    static QTemporaryDir dir;
+    static const demo::SuiteInfo info = demo::buildSuite(dir.path() + QStringLiteral("/suite"), 1);
+    return info;
+}
+
+// The day the tests take as today.
+inline const QDate Aujourdhui(2025, 3, 14);
+
+class FenetreVehicules : public frametest::SuiteTest {
+protected:
+    void SetUp() override
+    {
+        SuiteTest::SetUp();
+        forms::applyLook();
+        Outil_Word.reset();
+        rt::setClock([] { return QDateTime(Aujourdhui, QTime(9, 30)); });
+        const demo::SuiteInfo& m = modele();
+        ASSERT_TRUE(QFile::copy(m.mainFile, mainFile()));
+        ASSERT_TRUE(QFile::copy(m.stockFile, stockFolder() + demo::StockFileName));
+        ASSERT_TRUE(QFile::copy(m.settingsFile, root() + demo::SettingsFileName));
+        demo::createPathsDatabase(root() + demo::PathsFileName, stockFolder(), dataFolder(), demo::MainFileName)->Close();
+        ft::setScreenSize(EcranLargeur, EcranHauteur);
+    }
+    void TearDown() override
+    {
+        Outil_Word.reset();
+        rt::setClock(nullptr);
+        SuiteTest::TearDown();
+    }
+
+    QString mainFile() const { return dataFolder() + demo::MainFileName; }
+
+    // Starts the program and opens the vehicle window from its menu.
+    FFICVEH& ouvre()
+    {
+        MDIMENU_VEH& m = forms::instance<MDIMENU_VEH>();
+        m.Load();
+        EXPECT_FALSE(session().ended());
+        m.Show();
+        m.M_VEHIC->trigger();
+        ft::processEvents();
+        return fiche();
+    }
+    FFICVEH& fiche() { return forms::instance<FFICVEH>(); }
+    MDIMENU_VEH& principale() { return forms::instance<MDIMENU_VEH>(); }
+
+    // A statement on the main database, through a connection of its own.
+    dao::DatabasePtr base() { return dao::DBEngine().Workspaces(0).OpenDatabase(mainFile()); }
+    rt::Variant valeur(const QString& sql)
+    {
+        auto rs = base()->OpenRecordset(sql, dao::dbOpenSnapshot);
+        return rs->Eof() ? rt::Variant::Null() : rs->Fields(0).Value();
+    }
+    long compte(const QString& sql) { return valeur(QStringLiteral("SELECT Count(*) FROM (%1)").arg(sql)).toLong(); }
+};
+
+} // namespace vehtest
