@@ -153,8 +153,10 @@ std::vector<ControlDef> Controles()
             {{"RecordSource", "select * from TVEH"}, Cache}},
         {"Data",       "DBD_DETAIL",          -1, "",               "",                          0,     0,    1200,  300,   -1,
             {{"RecordSource", "SELECT * FROM TVEH_DETAIL"}, Cache}},
+        // The types of works in the order of their codes, so that the
+        // picker shows the codes nearest to one that does not exist.
         {"Data",       "DBD_TTYP",            -1, "",               "",                          0,     0,    1200,  300,   -1,
-            {{"RecordSource", "TTYP"}, Cache}},
+            {{"RecordSource", "select * from TTYP order by TTYP_CODE"}, Cache}},
         {"Data",       "DBD_HISTO",           -1, "",               "",                          0,     0,    1200,  300,   -1, {Cache}},
     };
     c.insert(c.end(), fin.begin(), fin.end());
@@ -215,14 +217,6 @@ dao::RecordsetPtr Ouvre_Table(const QString& Table)
     rs->setIndex(QStringLiteral("PrimaryKey"));
     dao::DBEngine().Idle(dao::dbFreeLocks);
     return rs;
-}
-
-bool Procedure(forms::Form& Fenetre, const char* Libelle, const std::function<void()>& Corps)
-{
-    return OnError(Corps, [&](int Number, const QString& Description) {
-        MsgBox(QLatin1String(Libelle) + QStringLiteral(" Err. ") + QString::number(Number) + QStringLiteral(" : ") + Description,
-               vbCritical, Fenetre.Caption());
-    });
 }
 
 } // namespace fficveh

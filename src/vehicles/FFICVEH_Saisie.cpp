@@ -70,7 +70,7 @@ void FFICVEH::Cmd_Update_Click()
 
 bool FFICVEH::Enregistre()
 {
-    return Procedure(*this, "Cmd_Update", [&] {
+    return ErrorHandler::named(QStringLiteral("Cmd_Update"), vbCritical, Caption())([&] {
         // The vehicle: the changed boxes only.
         dao::RecordsetPtr rs = DBD_TVEH->Recordset();
         if (rs->EditMode() == dao::dbEditAdd) {
@@ -132,7 +132,7 @@ void FFICVEH::Cmd_Annul_Click()
 
 bool FFICVEH::Annule()
 {
-    return Procedure(*this, "Cmd_Annul", [&] {
+    return ErrorHandler::named(QStringLiteral("Cmd_Annul"), vbCritical, Caption())([&] {
         dao::RecordsetPtr rs = DBD_TVEH->Recordset();
         if (rs->EditMode() == dao::dbEditNone)
             rs->Edit();

@@ -4,11 +4,6 @@
 #include "platform/runtime/variant.h"
 
 #include <QString>
-#include <functional>
-
-namespace forms {
-class Form;
-}
 
 namespace fficveh {
 
@@ -23,11 +18,5 @@ dao::RecordsetPtr Ouvre_Table(const QString& Table);
 // months (the last day of the target month when it is shorter); Empty when
 // the period or the last visit is empty.
 rt::Variant Prochaine_Visite(const QString& Periode, const QString& Derniere_Visite);
-
-// Runs a procedure that has an error handler of its own: an error stops it
-// and is told as the procedure's label, " Err. ", the error's number, " : "
-// and its text, with the critical icon and the window's caption as title.
-// Returns false when the procedure stopped on an error.
-bool Procedure(forms::Form& Fenetre, const char* Libelle, const std::function<void()>& Corps);
 
 } // namespace fficveh

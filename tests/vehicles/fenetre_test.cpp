@@ -19,14 +19,6 @@ using Fenetre = FenetreVehicules;
 
 const QString AFinir = QStringLiteral("Enregistrez ou annulez d'abord votre saisie");
 
-// Moves the list to the vehicle of a registration.
-void surVehicule(FFICVEH& f, const QString& immat)
-{
-    auto rs = f.DBD_TVEH->Recordset();
-    rs->FindFirst(QStringLiteral("TVEH_IMMAT = ") + rt::SqlText(immat));
-    ASSERT_FALSE(rs->NoMatch()) << immat.toStdString();
-}
-
 // The works the grid shows: type, period and last visit of each line.
 QStringList lignes(grid::Grid* g)
 {

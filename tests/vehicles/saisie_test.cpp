@@ -17,17 +17,6 @@ namespace {
 
 class Saisie : public FenetreVehicules {
 protected:
-    // The window on the detail tab of a vehicle.
-    FFICVEH& detail(const QString& immat)
-    {
-        FFICVEH& f = ouvre();
-        auto rs = f.DBD_TVEH->Recordset();
-        rs->FindFirst(QStringLiteral("TVEH_IMMAT = ") + rt::SqlText(immat));
-        EXPECT_FALSE(rs->NoMatch()) << immat.toStdString();
-        f.SST_ONGLET->setTab(1);
-        ft::processEvents();
-        return f;
-    }
     rt::Variant champ(const QString& immat, const char* field)
     {
         return valeur(QStringLiteral("select %1 from TVEH where TVEH_IMMAT = %2").arg(QLatin1String(field), rt::SqlText(immat)));
@@ -50,12 +39,15 @@ protected:
     {
         if (g->MaxRows() < row)
             g->setMaxRows(row);
-        if (!type.isEmpty())
+        if (!type.isEmpty()) {
             ASSERT_TRUE(g->typeInCell(1, row, type));
-        if (!periode.isEmpty())
+        }
+        if (!periode.isEmpty()) {
             ASSERT_TRUE(g->typeInCell(2, row, periode));
-        if (!visite.isEmpty())
+        }
+        if (!visite.isEmpty()) {
             ASSERT_TRUE(g->typeInCell(3, row, visite));
+        }
     }
 };
 
@@ -300,8 +292,9 @@ TEST_F(Saisie, DeleteAsksAndRepositionsAndLeavesTheWorks)
     // On the detail tab: the works of the vehicle now shown.
     const long siens = compte(QStringLiteral("select * from TVEH_DETAIL where TVEH_DETAIL_Immat = %1").arg(rt::SqlText(attendue)));
     EXPECT_EQ(f.DBG_DETAIL->MaxRows(), siens);
-    if (siens > 0)
+    if (siens > 0) {
         EXPECT_EQ(f.DBG_DETAIL->GetText(4, 1), attendue);
+    }
 
     // A vehicle created later under that registration finds its works again.
     ft::click(f.Cmd_ADD);

@@ -4,12 +4,14 @@
 // the size that gives the window its designed size.
 #include "frame/MDIMENU_VEH.h"
 #include "frame_fixture.h"
+#include "reminders/FRELANCES.h"
 #include "reminders/gword.h"
 #include "vehicles/FFICVEH.h"
 
 #include "demo/demo_suite.h"
 #include "platform/forms/forms.h"
 #include "platform/runtime/dates.h"
+#include "platform/runtime/strings.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,6 +67,7 @@ protected:
     FFICVEH& ouvre()
     {
         MDIMENU_VEH& m = forms::instance<MDIMENU_VEH>();
+        m.Raccorde({&forms::instance<FFICVEH>, &forms::instance<FRELANCES>, &Cree_Outil_Word});
         m.Load();
         EXPECT_FALSE(session().ended());
         m.Show();
@@ -73,6 +76,22 @@ protected:
         return fiche();
     }
     FFICVEH& fiche() { return forms::instance<FFICVEH>(); }
+    // Moves the list to the vehicle of a registration.
+    static void surVehicule(FFICVEH& f, const QString& immat)
+    {
+        auto rs = f.DBD_TVEH->Recordset();
+        rs->FindFirst(QStringLiteral("TVEH_IMMAT = ") + rt::SqlText(immat));
+        EXPECT_FALSE(rs->NoMatch()) << immat.toStdString();
+    }
+    // Opens the window on the detail tab of a vehicle.
+    FFICVEH& detail(const QString& immat)
+    {
+        FFICVEH& f = ouvre();
+        surVehicule(f, immat);
+        f.SST_ONGLET->setTab(1);
+        ft::processEvents();
+        return f;
+    }
     MDIMENU_VEH& principale() { return forms::instance<MDIMENU_VEH>(); }
 
     // A statement on the main database, through a connection of its own.

@@ -657,7 +657,7 @@ bool Control::filterEvent(QObject* watched, QEvent* e)
         // A key that a watched child (which has the focus) left unused goes
         // up to its parents: its events have run already.
         QWidget* focus = QApplication::focusWidget();
-        if (focus && watched != focus && watched->isWidgetType() && static_cast<QWidget*>(watched)->isAncestorOf(focus)
+        if (focus && watched && watched != focus && watched->isWidgetType() && static_cast<QWidget*>(watched)->isAncestorOf(focus)
             && detail::controlOfWidget(focus) == this)
             return false;
     }

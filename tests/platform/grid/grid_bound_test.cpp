@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QScrollBar>
+#include <QTest>
 
 using namespace forms;
 using namespace grid;
@@ -371,4 +372,25 @@ TEST_F(BoundGrid, ASelectionRunAsTheListDialogsRunIt)
     f.DBD_TVEH->setRecordSource(QStringLiteral("TVEH"));
     f.DBD_TVEH->Refresh();
     EXPECT_EQ(g.MaxRows(), 40);
+}
+
+// A key that ends an edit in a grid of a form reaches the form's and the
+// grid's key handlers once, as any other key.
+TEST_F(BoundGrid, EnterThatEndsAnEditReachesTheGridsKeyDown)
+{
+    make(3);
+    FListe& f = openForm();
+    Grid* g = f.DBG_DETAIL;
+    if (g->MaxRows() < 1)
+        g->setMaxRows(1);
+    QList<int> keys;
+    g->KeyDown = [&](int& KeyCode, int) { keys << KeyCode; };
+    ft::focus(g);
+    g->moveActiveCell(1, 1);
+    g->setEditMode(true);
+    QWidget* editor = g->view()->openEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(keys, QList<int> {13});
 }

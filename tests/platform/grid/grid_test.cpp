@@ -287,7 +287,7 @@ TEST(Grid, PermanentEditModeKeepsTrackOfTheEditorItReopens)
     // grid, which reopens an editor on the active cell at once: that one
     // is the grid's open editor, and the next cell can be typed in.
     ft::GTestSession session;
-    Sheet s(3, 3);
+    ShownGrid s(3, 3);
     Grid& g = s.g;
     g.setEditModePermanent(true);
     g.widget()->activateWindow();
