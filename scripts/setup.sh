@@ -8,6 +8,7 @@ PACKAGES=(
   libgtest-dev googletest
   fonts-dejavu-core
   python3 python3-openpyxl poppler-utils
+  python3-docx libreoffice-writer-nogui
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
