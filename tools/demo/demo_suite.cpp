@@ -3,6 +3,7 @@
 #include "demo/demo_suite.h"
 
 #include "demo/demo_data.h"
+#include "demo/demo_letters.h"
 #include "platform/runtime/dates.h"
 #include "platform/runtime/errors.h"
 
@@ -719,6 +720,10 @@ SuiteInfo buildSuite(const QString& folder, const SuiteOptions& options)
 
     say(QStringLiteral("Registre des signets %1").arg(BookmarkFileName));
     createBookmarkRegister(info.bookmarkFile)->Close();
+
+    say(QStringLiteral("Modèles de lettre %1 et %2").arg(LetterModelName, SecondLetterModelName));
+    writeLetterModels(info.dataFolder);
+    info.letterModel = info.dataFolder + LetterModelName;
 
     info.clients = sample.clients.size();
     info.vehicles = sample.vehicles.size();

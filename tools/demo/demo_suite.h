@@ -93,6 +93,7 @@ struct SuiteInfo {
     QString mainFile;         // dataFolder + KESTRAMO.MDB
     QString stockFolder;      // folder/STOCK/ (ends with "/")
     QString stockFile;        // stockFolder + WIMBRELO.MDB
+    QString letterModel;      // dataFolder + RELVEH.dotx (RELVEH2.dotx beside it)
     QDate reference;          // the date the sample dates were spread from
     long clients = 0;
     long vehicles = 0;

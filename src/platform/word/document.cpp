@@ -345,9 +345,11 @@ StoryMap& Document::map(int story)
     return *m;
 }
 
-void Document::changed(int story)
+void Document::changedIn(int story, pugi::xml_node p)
 {
-    maps_[size_t(story)].reset();
+    auto& m = maps_[size_t(story)];
+    if (!(m && p && m->refreshParagraph(p)))
+        m.reset();
     saved_ = false;
     const Story& s = stories_[size_t(story)];
     pkg_.touch(s.part);

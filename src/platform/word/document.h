@@ -144,7 +144,10 @@ public:
     StoryMap& map(int story);
     // After a change of a story's XML: the map is rebuilt, the part is
     // written at the next save, a text box's second copy follows.
-    void changed(int story);
+    void changed(int story) { changedIn(story, {}); }
+    // The same after a change inside paragraph `p` alone: the map follows
+    // without walking the story again.
+    void changedIn(int story, pugi::xml_node p);
 
     // Bookmarks: the start marker of a name (compared without letter case)
     // and its story; the extent it covers.

@@ -210,8 +210,9 @@ Point pointAt(const StoryMap& map, int pos)
         if (offset == 0)
             return splitRunBefore(seg.node);
         pugi::xml_node t2 = seg.node.parent().insert_child_after("w:t", seg.node);
-        setText(t2, seg.text.mid(offset));
-        setText(seg.node, seg.text.left(offset));
+        const QString text = seg.text();
+        setText(t2, text.mid(offset));
+        setText(seg.node, text.left(offset));
         return splitRunBefore(t2);
     }
     case SegKind::Object:
@@ -266,6 +267,10 @@ int insertText(Document& doc, int story, int pos, const QString& text, pugi::xml
     const StoryMap& map = doc.map(story);
     Point pt = pointAt(map, pos);
     int count = 0;
+    bool splitDone = false;
+    pugi::xml_node paragraph = pt.parent;
+    while (paragraph && !isName(paragraph, "w:p"))
+        paragraph = paragraph.parent();
     pugi::xml_node run;
     QString buffer;
     auto ensureRun = [&] {
@@ -297,6 +302,7 @@ int insertText(Document& doc, int story, int pos, const QString& text, pugi::xml
             pugi::xml_node after = p2.child("w:pPr") ? p2.child("w:pPr").next_sibling() : p2.first_child();
             pt = {p2, after};
             run = {};
+            splitDone = true;
             ++count;
             if (i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
                 ++i;
@@ -319,7 +325,10 @@ int insertText(Document& doc, int story, int pos, const QString& text, pugi::xml
         }
     }
     flush();
-    doc.changed(story);
+    if (splitDone)
+        doc.changed(story);
+    else
+        doc.changedIn(story, paragraph);
     return pos + count;
 }
 
@@ -331,6 +340,8 @@ void deleteRange(Document& doc, int story, int start, int end)
         return;
     std::set<pugi::xml_node_struct*> touched;
     bool any = false;
+    bool joined = false;
+    int paragraph = -2; // the one paragraph changed, -1 when several
     for (int i = map.segmentAt(end - 1); i >= 0; --i) {
         const Segment& s = map.segs[size_t(i)];
         if (s.start + s.length <= start)
@@ -339,9 +350,12 @@ void deleteRange(Document& doc, int story, int start, int end)
         const int b = std::min(end, s.start + s.length) - s.start;
         if (a >= b)
             continue;
+        if (s.kind != SegKind::RowEnd && !(s.kind == SegKind::ParaMark && s.cellEnd))
+            paragraph = paragraph == -2 || paragraph == s.paragraph ? s.paragraph : -1;
         switch (s.kind) {
         case SegKind::Text: {
-            const QString rest = s.text.left(a) + s.text.mid(b);
+            const QString text = s.text();
+            const QString rest = text.left(a) + text.mid(b);
             if (rest.isEmpty()) {
                 touched.insert(s.node.parent().internal_object());
                 s.node.parent().remove_child(s.node);
@@ -362,6 +376,7 @@ void deleteRange(Document& doc, int story, int start, int end)
             if (!s.cellEnd && isName(s.node, "w:p")) {
                 joinWithNext(s.node);
                 any = true;
+                joined = true;
             }
             break;
         case SegKind::RowEnd:
@@ -373,8 +388,12 @@ void deleteRange(Document& doc, int story, int start, int end)
         if (!hasContent(run))
             run.parent().remove_child(run);
     }
-    if (any)
+    if (!any)
+        return;
+    if (joined || paragraph < 0)
         doc.changed(story);
+    else
+        doc.changedIn(story, map.paragraphs[size_t(paragraph)].node);
 }
 
 int replace(Document& doc, int story, int start, int end, const QString& text, pugi::xml_node rPr)

@@ -4,10 +4,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
 #include <zip.h>
+#include <zlib.h>
+
+#include <cstdio>
 
 namespace word {
 
@@ -60,16 +64,26 @@ QString relativeTarget(const QString& sourcePart, const QString& targetPart)
 
 } // namespace
 
-QByteArray serialize(const pugi::xml_document& doc)
+namespace {
+
+void serializeInto(const pugi::xml_document& doc, QByteArray& out)
 {
-    QByteArray out;
-    out.reserve(16 * 1024);
+    out.resize(0);
     PugiWriter w;
     w.out = &out;
     const bool hasDeclaration = doc.first_child().type() == pugi::node_declaration;
     if (!hasDeclaration)
         out.append("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n");
     doc.save(w, "", pugi::format_raw | (hasDeclaration ? 0u : unsigned(pugi::format_no_declaration)), pugi::encoding_utf8);
+}
+
+} // namespace
+
+QByteArray serialize(const pugi::xml_document& doc)
+{
+    QByteArray out;
+    out.reserve(16 * 1024);
+    serializeInto(doc, out);
     return out;
 }
 
@@ -82,11 +96,14 @@ struct Package::Impl {
         bool hasData = false;                   // `data` replaces the stored bytes
         QByteArray data;
         bool removed = false;
+        RawEntry raw;                           // the stored bytes, once read for a save
+        RawEntry fresh;                         // the new content compressed, until it changes again
     };
     QByteArray origin;
     zip_source_t* originSource = nullptr;
     zip_t* originZip = nullptr;
     std::vector<Entry> entries;
+    QByteArray archive; // the last archive written (its room is kept for the next)
 
     ~Impl()
     {
@@ -228,6 +245,7 @@ void Package::touch(const QString& part)
 {
     if (Impl::Entry* e = d->find(part)) {
         e->dirty = true;
+        e->fresh.loaded = false;
         changed_ = true;
     }
 }
@@ -248,6 +266,7 @@ void Package::setBytes(const QString& part, const QByteArray& data)
     }
     e->doc.reset();
     e->dirty = false;
+    e->fresh.loaded = false;
     e->hasData = true;
     e->data = data;
     changed_ = true;
@@ -365,76 +384,167 @@ QString Package::mainPart()
     return QString();
 }
 
-QByteArray Package::zipBytes()
+namespace {
+
+void put16(QByteArray& out, quint32 v)
 {
-    zip_error_t err;
-    zip_error_init(&err);
-    zip_source_t* out = zip_source_buffer_create(nullptr, 0, 0, &err);
-    zip_t* za = out ? zip_open_from_source(out, ZIP_TRUNCATE, &err) : nullptr;
-    if (!za) {
-        if (out)
-            zip_source_free(out);
-        zip_error_fini(&err);
-        raise(ErrCannotSave);
+    out.append(char(v & 0xff));
+    out.append(char((v >> 8) & 0xff));
+}
+
+void put32(QByteArray& out, quint32 v)
+{
+    put16(out, v & 0xffff);
+    put16(out, v >> 16);
+}
+
+} // namespace
+
+void Package::rawEntry(int i, RawEntry& out)
+{
+    Impl::Entry& e = d->entries[size_t(i)];
+    if (!e.raw.loaded) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(d->originZip, zip_uint64_t(e.index), 0, &st) != 0 || (st.valid & ZIP_STAT_ENCRYPTION_METHOD && st.encryption_method != ZIP_EM_NONE))
+            raise(ErrCannotSave);
+        zip_file_t* f = zip_fopen_index(d->originZip, zip_uint64_t(e.index), ZIP_FL_COMPRESSED);
+        if (!f)
+            raise(ErrCannotSave);
+        e.raw.data.resize(qsizetype(st.comp_size));
+        const zip_int64_t n = zip_fread(f, e.raw.data.data(), st.comp_size);
+        zip_fclose(f);
+        if (n != zip_int64_t(st.comp_size))
+            raise(ErrCannotSave);
+        e.raw.crc = st.crc;
+        e.raw.size = quint32(st.size);
+        e.raw.method = st.comp_method;
+        e.raw.loaded = true;
     }
-    zip_source_keep(out);
-    std::vector<QByteArray> keep; // buffers must live until the archive is closed
-    keep.reserve(d->entries.size());
-    bool ok = true;
-    for (Impl::Entry& e : d->entries) {
+    out = e.raw;
+}
+
+const QByteArray& Package::zipBytes()
+{
+    // Written here rather than through the zip library: an archive of a few
+    // small parts is written at every save of a letter (after each of its
+    // lines). The parts nobody changed are copied as they were stored,
+    // compressed; the parts written anew are stored as they are, which
+    // every reader takes and which spares compressing the text again at
+    // each save of a letter of a few tens of kilobytes.
+    // The local time, in the zip's form; worked out again only when the
+    // second changes (the time zone is read at each conversion).
+    thread_local qint64 second = -1;
+    thread_local quint32 dosTime = 0, dosDate = 0;
+    if (const qint64 nowSecond = QDateTime::currentSecsSinceEpoch(); nowSecond != second) {
+        const QDateTime now = QDateTime::fromSecsSinceEpoch(nowSecond);
+        dosTime = quint32(now.time().hour() << 11 | now.time().minute() << 5 | now.time().second() / 2);
+        dosDate = quint32((std::max(1980, now.date().year()) - 1980) << 9 | now.date().month() << 5 | now.date().day());
+        second = nowSecond;
+    }
+    QByteArray& out = d->archive;
+    out.resize(0);
+    QByteArray central;
+    int count = 0;
+    for (size_t i = 0; i < d->entries.size(); ++i) {
+        Impl::Entry& e = d->entries[i];
         if (e.removed)
             continue;
-        zip_source_t* s = nullptr;
-        const bool fresh = e.dirty || e.hasData || e.index < 0;
-        if (!fresh) {
-            s = zip_source_zip(za, d->originZip, zip_uint64_t(e.index), 0, 0, -1);
+        RawEntry raw;
+        if (!(e.dirty || e.hasData || e.index < 0)) {
+            rawEntry(int(i), raw);
         } else {
-            keep.push_back(e.dirty && e.doc ? serialize(*e.doc) : e.data);
-            s = zip_source_buffer(za, keep.back().constData(), zip_uint64_t(keep.back().size()), 0);
+            if (!e.fresh.loaded) {
+                thread_local QByteArray scratch; // its room is kept from one save to the next
+                if (e.dirty && e.doc)
+                    serializeInto(*e.doc, scratch);
+                const QByteArray& plain = e.dirty && e.doc ? scratch : e.data;
+                e.fresh.data = plain;
+                e.fresh.crc = quint32(crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(plain.constData()), uInt(plain.size())));
+                e.fresh.size = quint32(plain.size());
+                e.fresh.method = 0; // stored
+                e.fresh.loaded = true;
+            }
+            raw = e.fresh;
         }
-        const zip_int64_t idx = s ? zip_file_add(za, e.name.toUtf8().constData(), s, ZIP_FL_ENC_UTF_8) : -1;
-        if (idx < 0) {
-            if (s)
-                zip_source_free(s);
-            ok = false;
-            break;
-        }
-        if (fresh)
-            zip_set_file_compression(za, zip_uint64_t(idx), ZIP_CM_DEFLATE, 6);
+        const QByteArray name = e.name.toUtf8();
+        const quint32 offset = quint32(out.size());
+        auto header = [&](QByteArray& to, bool centralEntry) {
+            put32(to, centralEntry ? 0x02014b50 : 0x04034b50);
+            if (centralEntry)
+                put16(to, 20);
+            put16(to, 20);      // version needed
+            put16(to, 0x0800);  // names in UTF-8
+            put16(to, raw.method);
+            put16(to, dosTime);
+            put16(to, dosDate);
+            put32(to, raw.crc);
+            put32(to, quint32(raw.data.size()));
+            put32(to, raw.size);
+            put16(to, quint32(name.size()));
+            put16(to, 0); // extra field
+            if (centralEntry) {
+                put16(to, 0); // comment
+                put16(to, 0); // disk
+                put16(to, 0); // internal attributes
+                put32(to, 0); // external attributes
+                put32(to, offset);
+            }
+            to.append(name);
+        };
+        header(out, false);
+        out.append(raw.data);
+        header(central, true);
+        ++count;
     }
-    if (!ok || zip_close(za) != 0) {
-        zip_discard(za);
-        zip_source_free(out);
-        zip_error_fini(&err);
-        raise(ErrCannotSave);
-    }
-    QByteArray bytes;
-    if (zip_source_open(out) == 0) {
-        zip_source_seek(out, 0, SEEK_END);
-        const zip_int64_t size = zip_source_tell(out);
-        zip_source_seek(out, 0, SEEK_SET);
-        bytes.resize(qsizetype(size));
-        const zip_int64_t n = zip_source_read(out, bytes.data(), zip_uint64_t(size));
-        zip_source_close(out);
-        if (n != size)
-            bytes.clear();
-    }
-    zip_source_free(out);
-    zip_error_fini(&err);
-    if (bytes.isEmpty())
-        raise(ErrCannotSave);
-    return bytes;
+    const quint32 centralOffset = quint32(out.size());
+    out.append(central);
+    put32(out, 0x06054b50);
+    put16(out, 0);
+    put16(out, 0);
+    put16(out, quint32(count));
+    put16(out, quint32(count));
+    put32(out, quint32(central.size()));
+    put32(out, centralOffset);
+    put16(out, 0);
+    return out;
 }
 
 void Package::saveTo(const QString& path)
 {
-    const QByteArray bytes = zipBytes();
-    QSaveFile f(path);
+    // The archive is written to a temporary file beside the target, which
+    // then replaces the target: a failure leaves the target as it was.
+    const QByteArray& bytes = zipBytes();
+    const QByteArray target = QFile::encodeName(path);
+    QByteArray temp;
+    QFile file;
+    bool opened = false;
+    for (int attempt = 0; attempt < 20 && !opened; ++attempt) {
+        temp = target;
+        const qsizetype cut = temp.lastIndexOf('/') + 1;
+        temp.insert(cut, ".~");
+        temp += '.' + QByteArray::number(QRandomGenerator::global()->generate(), 16);
+        file.setFileName(QFile::decodeName(temp));
+        opened = file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+        if (!opened && !QFile::exists(file.fileName()))
+            break; // not a name already taken: the folder refuses
+    }
+    const bool written = opened && file.write(bytes) == bytes.size() && file.flush();
+    file.close();
+    if (written && std::rename(temp.constData(), target.constData()) == 0)
+        return;
+    if (opened)
+        file.remove();
+    // Why it failed, in the user's words.
     const QString cannot = QStringLiteral("Le document n'a pas pu être enregistré sous %1").arg(shown(path));
-    if (!f.open(QIODevice::WriteOnly))
-        raise(ErrCannotSave, cannot + QStringLiteral(" : ") + f.errorString());
-    if (f.write(bytes) != bytes.size() || !f.commit())
-        raise(ErrCannotSave, cannot + QStringLiteral(" : ") + f.errorString());
+    const QFileInfo info(path);
+    if (info.isDir())
+        raise(ErrCannotSave, cannot + QStringLiteral(" : c'est le nom d'un dossier."));
+    if (!info.dir().exists())
+        raise(ErrCannotSave, cannot + QStringLiteral(" : le dossier n'existe pas."));
+    if (!QFileInfo(info.dir().path()).isWritable())
+        raise(ErrCannotSave, cannot + QStringLiteral(" : le dossier n'est pas accessible en écriture."));
+    raise(ErrCannotSave, cannot + (written ? QStringLiteral(" : le fichier est protégé ou ouvert ailleurs.") : QStringLiteral(" : le disque est peut-être plein.")));
 }
 
 } // namespace word

@@ -2,7 +2,7 @@
 // An Open XML package: the zip of parts of a document. Parts are read from
 // the file's bytes when first asked for; XML parts are parsed once and kept.
 // Saving copies the parts nobody changed still compressed, from the bytes the
-// package was read from, and writes the others anew.
+// package was read from, and stores the others as they are.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -85,10 +85,20 @@ public:
 
     // The whole package as zip bytes, and written to a file: a temporary
     // file beside the target, renamed over it. Raises ErrCannotSave.
-    QByteArray zipBytes();
+    const QByteArray& zipBytes();
     void saveTo(const QString& path);
 
+    // A part as stored: its compressed bytes, CRC, size and method.
+    struct RawEntry {
+        QByteArray data;
+        quint32 crc = 0;
+        quint32 size = 0;
+        quint32 method = 0;
+        bool loaded = false;
+    };
+
 private:
+    void rawEntry(int index, RawEntry& out);
     struct Impl;
     std::unique_ptr<Impl> d;
     bool changed_ = false;

@@ -28,7 +28,7 @@ int classAt(const StoryMap& m, int pos)
     const Segment& s = m.segs[size_t(m.segmentAt(pos))];
     if (s.kind != SegKind::Text)
         return 3;
-    const QChar c = s.text[pos - s.start];
+    const QChar c = s.text().at(pos - s.start);
     if (c.isLetterOrNumber() || c == QLatin1Char('_') || c == QChar(0x2019) || c == QLatin1Char('\''))
         return 1;
     if (c.isSpace())

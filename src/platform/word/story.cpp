@@ -20,9 +20,34 @@ bool isObject(pugi::xml_node n)
     return false;
 }
 
+namespace {
+
+// Property elements (w:pPr, w:rPr, w:tcPr, w:trPr, w:tblPr, w:sectPr...)
+// hold no text: the walks pass them at once.
+bool isProperties(pugi::xml_node n)
+{
+    const char* name = n.name();
+    const size_t len = std::strlen(name);
+    return len > 2 && name[len - 2] == 'P' && name[len - 1] == 'r';
+}
+
+// The length in UTF-16 units of UTF-8 text, without converting it.
+int utf16Length(const char* s)
+{
+    int n = 0;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(s); *p; ++p) {
+        if ((*p & 0xC0) != 0x80)
+            n += *p >= 0xF0 ? 2 : 1;
+    }
+    return n;
+}
+
+} // namespace
+
 StoryMap::StoryMap(pugi::xml_node r)
     : root(r)
 {
+    segs.reserve(256);
     walkBlock(root, -1);
 }
 
@@ -34,7 +59,7 @@ void StoryMap::addMarker(pugi::xml_node node, int rowFirstCell)
 void StoryMap::walkBlock(pugi::xml_node node, int cell)
 {
     for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
-        if (c.type() != pugi::node_element)
+        if (c.type() != pugi::node_element || isProperties(c))
             continue;
         if (isName(c, "w:p"))
             walkParagraph(c, cell);
@@ -60,7 +85,7 @@ void StoryMap::walkParagraph(pugi::xml_node p, int cell)
     paragraphs.push_back({p, total, 0, cell});
     walkInline(p, index);
     paragraphs[size_t(index)].mark = total;
-    Segment s{SegKind::ParaMark, p, total, 1, {}, index};
+    Segment s{SegKind::ParaMark, p, total, 1, index};
     segs.push_back(s);
     ++total;
 }
@@ -68,7 +93,7 @@ void StoryMap::walkParagraph(pugi::xml_node p, int cell)
 void StoryMap::walkInline(pugi::xml_node node, int paragraph)
 {
     for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
-        if (c.type() != pugi::node_element)
+        if (c.type() != pugi::node_element || isProperties(c))
             continue;
         if (isName(c, "w:r"))
             walkRun(c, paragraph);
@@ -85,16 +110,16 @@ void StoryMap::walkInline(pugi::xml_node node, int paragraph)
 void StoryMap::walkRun(pugi::xml_node r, int paragraph)
 {
     for (pugi::xml_node c = r.first_child(); c; c = c.next_sibling()) {
-        if (c.type() != pugi::node_element)
+        if (c.type() != pugi::node_element || isProperties(c))
             continue;
         if (isName(c, "w:t")) {
-            const QString t = QString::fromUtf8(c.text().get());
-            if (t.isEmpty())
+            const int n = utf16Length(c.text().get());
+            if (n == 0)
                 continue;
-            segs.push_back({SegKind::Text, c, total, int(t.size()), t, paragraph});
-            total += int(t.size());
+            segs.push_back({SegKind::Text, c, total, n, paragraph});
+            total += n;
         } else if (isObject(c)) {
-            segs.push_back({SegKind::Object, c, total, 1, {}, paragraph});
+            segs.push_back({SegKind::Object, c, total, 1, paragraph});
             ++total;
         }
     }
@@ -148,7 +173,7 @@ void StoryMap::walkTable(pugi::xml_node tbl, int parentCell)
             walkBlock(tc, ci);
             if (total == cells[size_t(ci)].start) {
                 // A cell without a paragraph still has its end-of-cell mark.
-                segs.push_back({SegKind::ParaMark, tc, total, 1, {}, -1, true});
+                segs.push_back({SegKind::ParaMark, tc, total, 1, -1, true});
                 ++total;
             } else if (!segs.empty() && segs.back().kind == SegKind::ParaMark) {
                 segs.back().cellEnd = true;
@@ -159,12 +184,103 @@ void StoryMap::walkTable(pugi::xml_node tbl, int parentCell)
             for (size_t m : rowMarkers)
                 markers[m].rowOf = row.cells.front();
         row.end = total;
-        segs.push_back({SegKind::RowEnd, tr, total, 1, {}, -1});
+        segs.push_back({SegKind::RowEnd, tr, total, 1, -1});
         ++total;
         tables[size_t(ti)].rows.push_back(std::move(row));
         ++rowIndex;
     }
     tables[size_t(ti)].end = total;
+}
+
+bool StoryMap::refreshParagraph(pugi::xml_node p)
+{
+    int index = -1;
+    for (size_t i = 0; i < paragraphs.size(); ++i)
+        if (paragraphs[i].node == p) {
+            index = int(i);
+            break;
+        }
+    if (index < 0)
+        return false;
+    const int oldStart = paragraphs[size_t(index)].start;
+    const int oldMark = paragraphs[size_t(index)].mark;
+    const int markSeg = segmentAt(oldMark);
+    int firstSeg = markSeg;
+    while (firstSeg > 0 && segs[size_t(firstSeg - 1)].paragraph == index && segs[size_t(firstSeg - 1)].kind != SegKind::RowEnd)
+        --firstSeg;
+    const bool cellEnd = segs[size_t(markSeg)].cellEnd;
+    auto inside = [&](pugi::xml_node n) {
+        for (pugi::xml_node a = n.parent(); a; a = a.parent())
+            if (a == p)
+                return true;
+        return false;
+    };
+    // The paragraph walked again on its own.
+    std::vector<Segment> oldSegs;
+    std::vector<Marker> oldMarkers;
+    oldSegs.swap(segs);
+    oldMarkers.swap(markers);
+    const int oldTotal = total;
+    total = oldStart;
+    walkInline(p, index);
+    segs.push_back({SegKind::ParaMark, p, total, 1, index, cellEnd});
+    const int newMark = total;
+    const int delta = newMark - oldMark;
+    std::vector<Segment> fresh;
+    std::vector<Marker> freshMarkers;
+    fresh.swap(segs);
+    freshMarkers.swap(markers);
+    // Spliced into the old lists, what follows moved by the difference.
+    segs.swap(oldSegs);
+    markers.swap(oldMarkers);
+    segs.erase(segs.begin() + firstSeg, segs.begin() + markSeg + 1);
+    for (size_t i = size_t(firstSeg); i < segs.size(); ++i)
+        segs[i].start += delta;
+    segs.insert(segs.begin() + firstSeg, fresh.begin(), fresh.end());
+    // Markers: those inside the paragraph are the fresh ones, put where the
+    // markers after the paragraph begin.
+    std::vector<Marker> kept;
+    kept.reserve(markers.size() + freshMarkers.size());
+    size_t at = size_t(-1);
+    for (Marker m : markers) {
+        if (inside(m.node))
+            continue;
+        if (m.pos > oldMark) {
+            if (at == size_t(-1))
+                at = kept.size();
+            m.pos += delta;
+        }
+        kept.push_back(m);
+    }
+    if (at == size_t(-1))
+        at = kept.size();
+    kept.insert(kept.begin() + qsizetype(at), freshMarkers.begin(), freshMarkers.end());
+    markers.swap(kept);
+    paragraphs[size_t(index)].mark = newMark;
+    for (size_t i = size_t(index) + 1; i < paragraphs.size(); ++i) {
+        paragraphs[i].start += delta;
+        paragraphs[i].mark += delta;
+    }
+    for (Cell& c : cells) {
+        if (c.start > oldMark)
+            c.start += delta;
+        if (c.mark >= oldMark)
+            c.mark += delta;
+    }
+    for (Table& t : tables) {
+        if (t.start > oldMark)
+            t.start += delta;
+        if (t.end > oldMark)
+            t.end += delta;
+        for (Row& r : t.rows) {
+            if (r.start > oldMark)
+                r.start += delta;
+            if (r.end >= oldMark)
+                r.end += delta;
+        }
+    }
+    total = oldTotal + delta;
+    return true;
 }
 
 int StoryMap::segmentAt(int pos) const
@@ -190,7 +306,7 @@ QString StoryMap::text(int start, int end) const
         case SegKind::Text: {
             const int a = std::max(start, s.start) - s.start;
             const int b = std::min(end, s.start + s.length) - s.start;
-            out += s.text.mid(a, b - a);
+            out += s.text().mid(a, b - a);
             break;
         }
         case SegKind::Object:

@@ -24,8 +24,8 @@ struct Segment {
     SegKind kind;
     pugi::xml_node node; // w:t, the run's child, w:p or w:tr
     int start = 0;
-    int length = 1;
-    QString text;         // Text: the characters
+    int length = 1; // in UTF-16 units, as positions count
+    QString text() const { return QString::fromUtf8(node.text().get()); } // Text: the characters
     int paragraph = -1;   // index in StoryMap::paragraphs (not for RowEnd)
     bool cellEnd = false; // ParaMark: the last paragraph of a table cell
 };
@@ -92,6 +92,12 @@ public:
     // an end-of-row mark belongs to the row's last cell.
     int cellAt(int pos) const;
     int paragraphAt(int pos) const;
+
+    // After a change inside one paragraph only (no paragraph made or
+    // joined, no table touched): its positions are counted again and those
+    // after it moved, without walking the whole story. False when the
+    // paragraph is not in the map.
+    bool refreshParagraph(pugi::xml_node p);
 
 private:
     int total = 0;

@@ -36,28 +36,6 @@ const char* const kFlatTemplate = R"(<?xml version="1.0" encoding="UTF-8"?>
 </office:document>
 )";
 
-// Fills a letter as the reminder letters do: the header's client code,
-// then one row per line, saved after each.
-void fill(Engine& e, const QString& letter, const QString& client, const QList<QStringList>& lines)
-{
-    e.select(QStringLiteral("CODCLI"));
-    e.sel().TypeText(client);
-    bool first = true;
-    e.select(QStringLiteral("IMMAT"));
-    for (const QStringList& line : lines) {
-        e.sel().EndKey(word::wdRow);
-        for (const QString& v : line) {
-            e.sel().MoveRight(word::wdCell);
-            e.sel().TypeText(v);
-        }
-        if (first)
-            e.app->ActiveDocument().SaveAs(letter);
-        else
-            e.app->ActiveDocument().Save();
-        first = false;
-    }
-}
-
 using Readers = Engine;
 
 TEST_F(Readers, LettersFromOurTemplateAndFromTheOfficeSuitesReadBackEverywhere)
@@ -71,12 +49,12 @@ TEST_F(Readers, LettersFromOurTemplateAndFromTheOfficeSuitesReadBackEverywhere)
     ASSERT_FALSE(made.isEmpty()) << "the office suite made no template (is libreoffice-writer-nogui installed?)";
 
     app->Documents().Add(made);
-    fill(*this, path(QStringLiteral("C0001261217.RVE")), QStringLiteral("C0001"),
+    fillLetter(*app, path(QStringLiteral("C0001261217.RVE")), {{QStringLiteral("CODCLI"), QStringLiteral("C0001")}},
          {{QStringLiteral("AB-123-CD"), QStringLiteral("Renault")}, {QStringLiteral("EF-456-GH"), QStringLiteral("Citroën")}});
     EXPECT_SOUND(path(QStringLiteral("C0001261217.RVE")));
 
     addFrom(letterShapes());
-    fill(*this, path(QStringLiteral("C0042261217.RVE")), QStringLiteral("C0042"),
+    fillLetter(*app, path(QStringLiteral("C0042261217.RVE")), {{QStringLiteral("CODCLI"), QStringLiteral("C0042")}},
          {{QStringLiteral("IJ-789-KL"), QStringLiteral("Iveco"), QStringLiteral("15/03/2027")}});
     EXPECT_SOUND(path(QStringLiteral("C0042261217.RVE")));
 

@@ -1,6 +1,7 @@
 #include "platform/word/word_fixtures.h"
 
 #include "platform/grid/external_readers.h"
+#include "platform/word/application.h"
 #include "platform/word/package.h"
 
 #include <QDir>
@@ -105,6 +106,30 @@ void writeTemplate(const QString& path, const TemplateSpec& spec)
         {QStringLiteral("word/settings.xml"), decl + "<w:settings " + namespaces() + "><w:defaultTabStop w:val=\"708\"/></w:settings>"},
     });
     writePackage(path, parts);
+}
+
+void fillLetter(word::Application& app, const QString& letter, const QList<std::pair<QString, QString>>& header,
+                const QList<QStringList>& lines)
+{
+    word::Document& doc = app.ActiveDocument();
+    for (const auto& [name, text] : header) {
+        doc.Bookmarks().Item(name).Select();
+        app.Selection().TypeText(text);
+    }
+    doc.Bookmarks().Item(QStringLiteral("IMMAT")).Select();
+    bool first = true;
+    for (const QStringList& line : lines) {
+        app.Selection().EndKey(word::wdRow);
+        for (const QString& v : line) {
+            app.Selection().MoveRight(word::wdCell);
+            app.Selection().TypeText(v);
+        }
+        if (first)
+            doc.SaveAs(letter);
+        else
+            doc.Save();
+        first = false;
+    }
 }
 
 QJsonObject readBack(const QString& file)

@@ -11,6 +11,10 @@
 #include <utility>
 #include <vector>
 
+namespace word {
+class Application;
+}
+
 namespace wordtest {
 
 using Parts = std::vector<std::pair<QString, QByteArray>>;
@@ -49,6 +53,13 @@ TemplateSpec letterShapes();
 // A table of four grid columns whose first cell spans two, with a column
 // bookmark COLC over the third column of both rows.
 QByteArray mergedTable();
+
+// Fills the active document as the reminder letters do: each header
+// bookmark (name, text) typed over, then from the bookmark IMMAT one row per
+// line, cell after cell; saved as `letter` after the first line and again
+// after each other line.
+void fillLetter(word::Application& app, const QString& letter, const QList<std::pair<QString, QString>>& header,
+                const QList<QStringList>& lines);
 
 // python-docx's reading of a document: {"body": [paragraph texts],
 // "tables": [[[cell texts]]], "headers": [texts of each section's primary
