@@ -63,14 +63,13 @@ QString Operateur(int Position, int Type)
     }
 }
 
-// The words that stand for an empty date on a date column.
+} // namespace
+
 bool Mot_Date_Vide(const QString& v)
 {
     const QString u = rt::UCase(rt::Trim(v));
     return u == u"NULL" || u == u"VIDE";
 }
-
-} // namespace
 
 Condition_Selection Construit_Condition(const QString& F, int Type_Colonne, int Position, const QString& v)
 {

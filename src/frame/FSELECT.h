@@ -42,3 +42,7 @@ struct Condition_Selection {
     QString Texte;
 };
 Condition_Selection Construit_Condition(const QString& F, int Type_Colonne, int Position, const QString& v);
+
+// The words that stand for an empty date on a date column: "NULL" and
+// "VIDE", in any case.
+bool Mot_Date_Vide(const QString& v);

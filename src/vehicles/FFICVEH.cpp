@@ -19,9 +19,6 @@ using namespace fficveh;
 
 namespace {
 
-// Colour of the button bars.
-constexpr int32_t Fond_Barre = 0xE0C8B0;
-
 // A button's tooltip with the help text that its balloon showed, on a second
 // line (one line when both say the same).
 QString Bulle(const QString& tooltip, const QString& balloon = QString())
@@ -160,6 +157,8 @@ std::vector<ControlDef> Controles()
         {"Data",       "DBD_HISTO",           -1, "",               "",                          0,     0,    1200,  300,   -1, {Cache}},
     };
     c.insert(c.end(), fin.begin(), fin.end());
+    const std::vector<ControlDef> historique = Controles_Historique();
+    c.insert(c.end(), historique.begin(), historique.end());
 
     // The list toolbar: five picture buttons, no texts.
     for (int i = 0; i <= 4; ++i)
@@ -176,13 +175,9 @@ const FormDef Design = {
     Controles(),
 };
 
-// One column of a grid as designed.
-struct Colonne {
-    QString entete;
-    QString champ;
-    int type;
-    double largeur; // in the grid's unit (about one character)
-};
+} // namespace
+
+namespace fficveh {
 
 void Colonnes(grid::Grid* g, const std::vector<Colonne>& colonnes)
 {
@@ -201,10 +196,6 @@ void Colonnes(grid::Grid* g, const std::vector<Colonne>& colonnes)
         g->setCellType(col.type);
     }
 }
-
-} // namespace
-
-namespace fficveh {
 
 QString Sql_Travaux(const QString& Immat)
 {
@@ -234,6 +225,8 @@ FFICVEH::FFICVEH()
     Cmd_ToolBar.on(&CommandButton::Click, [this](int Index) { Cmd_ToolBar_Click(Index); });
     Connecte_Saisie();
     Connecte_Travaux();
+    Connecte_Historique();
+    Connecte_Impression();
 }
 
 // ---------------------------------------------------------------------------
@@ -295,6 +288,8 @@ void FFICVEH::Colonnes_Grilles()
     DBG_TypTrav->setCol(-1);
     DBG_TypTrav->setLock(true);
     DBG_TypTrav->setOperationMode(grid::OperationModeRow);
+
+    Colonnes_Historique();
 }
 
 void FFICVEH::Form_Load()

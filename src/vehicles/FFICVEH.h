@@ -53,8 +53,21 @@ public:
     forms::Ctl<forms::CommandButton> Cmd_Images {this, "Cmd_Images"};
 
     forms::Ctl<forms::Frame> FRM_HISTO {this, "FRM_HISTO"};
+    forms::Ctl<grid::Grid> DBG_HISTO {this, "DBG_HISTO"};
+    forms::Ctl<forms::PictureBox> Frm_boutons_Histo {this, "Frm_boutons_Histo"};
+    forms::Ctl<forms::PictureBox> Pic_Boutons_Toolbar_Histo {this, "Pic_Boutons_Toolbar_Histo"};
+    forms::CtlArray<forms::CommandButton> Cmd_ToolBar_Histo {this, "Cmd_ToolBar_Histo"};
+    forms::Ctl<forms::CommandButton> Cmd_CloseHisto {this, "Cmd_CloseHisto"};
     forms::Ctl<forms::Frame> FRM_SelDate {this, "FRM_SelDate"};
+    forms::Ctl<forms::ComboBox> BXC_ChoixDate {this, "BXC_ChoixDate"};
+    forms::Ctl<forms::TextBox> CTX_ChoixDate {this, "CTX_ChoixDate"};
+    forms::Ctl<forms::PictureBox> Frm_boutons_SelDate {this, "Frm_boutons_SelDate"};
+    forms::Ctl<forms::CommandButton> Cmd_SelDate_Select {this, "Cmd_SelDate_Select"};
+    forms::Ctl<forms::CommandButton> Cmd_SelDate_Close {this, "Cmd_SelDate_Close"};
     forms::Ctl<forms::Frame> FRM_DETAIL {this, "FRM_DETAIL"};
+    forms::Ctl<forms::TextBox> CTX_DETAILAFF {this, "CTX_DETAILAFF"};
+    forms::Ctl<forms::PictureBox> Frm_boutons_DetailVis {this, "Frm_boutons_DetailVis"};
+    forms::Ctl<forms::CommandButton> Cmd_CloseDetail {this, "Cmd_CloseDetail"};
 
     forms::Ctl<forms::PictureBox> Frm_Boutons_Barre {this, "Frm_Boutons_Barre"};
     forms::Ctl<forms::PictureBox> Pic_Boutons_1 {this, "Pic_Boutons_1"};
@@ -103,6 +116,27 @@ public:
     void DBG_TypTrav_KeyDown(int& KeyCode, int Shift);
     void Cmd_Fermer_TypTrav_Click();
 
+    // --- the vehicle sheet (FFICVEH_Impression.cpp) --------------------------
+    void Cmd_Imprimer_Click(int Index);
+
+    // --- the visit history (FFICVEH_Historique.cpp) -------------------------
+    void CMD_HistoVis_Click();
+    void Cmd_CloseHisto_Click();
+    void DBG_HISTO_KeyDown(int& KeyCode, int Shift);
+    void DBG_HISTO_Click(int Col, int Row);
+    void CTX_DETAILAFF_KeyDown(int& KeyCode, int Shift);
+    void Cmd_CloseDetail_Click();
+    void Cmd_ToolBar_Histo_Click(int Index);
+    void Cmd_SelDate_Select_Click();
+    void Cmd_SelDate_Close_Click();
+    void BXC_ChoixDate_KeyPress(int& KeyAscii);
+    void CTX_ChoixDate_GotFocus();
+    void CTX_ChoixDate_KeyPress(int& KeyAscii);
+    void CTX_ChoixDate_LostFocus();
+
+    // The history's base condition: the one the last opening built.
+    QString Cond_Histo;
+
     // The label of each user-defined field (index 1 to 15; "" when the field
     // is not in use, and for 0 and 16 to 22).
     std::array<QString, 23> Lib_User;
@@ -121,6 +155,10 @@ private:
     // Connects the handlers of the record editing and of the works.
     void Connecte_Saisie();
     void Connecte_Travaux();
+    void Connecte_Historique();
+    void Connecte_Impression();
+    // The columns of the history's grid.
+    void Colonnes_Historique();
     // The layout of the tab control and the list in the window.
     void Redimensionne_Fiche();
     // Labels of the user-defined fields, list columns 5 to 19 and the boxes.

@@ -1,11 +1,36 @@
 #pragma once
 // What the files of the vehicle window share besides the window's class.
 #include "platform/dao/dao.h"
+#include "platform/forms/form.h"
 #include "platform/runtime/variant.h"
 
 #include <QString>
+#include <vector>
+
+namespace grid {
+class Grid;
+}
 
 namespace fficveh {
+
+// Colour of the button bars.
+constexpr int32_t Fond_Barre = 0xE0C8B0;
+
+// One column of a grid as designed.
+struct Colonne {
+    QString entete;
+    QString champ;
+    int type;
+    double largeur; // in the grid's unit (about one character)
+};
+
+// Sets a grid's columns as designed.
+void Colonnes(grid::Grid* g, const std::vector<Colonne>& colonnes);
+
+// The controls of the visit history (its grid, toolbar, date selection and
+// job detail), inside the frames of the window's table
+// (FFICVEH_Historique.cpp).
+std::vector<forms::ControlDef> Controles_Historique();
 
 // The periodic works of one registration (written as a quoted literal).
 QString Sql_Travaux(const QString& Immat);

@@ -1010,6 +1010,8 @@ bool ComboBox::filterEvent(QObject* watched, QEvent* e)
 Frame::Frame() : Control(QStringLiteral("Frame"))
 {
     group_ = new QGroupBox;
+    // A frame hides what lies behind it, as on the platform.
+    group_->setAutoFillBackground(true);
     setWidget(group_);
 }
 
