@@ -7,8 +7,10 @@
 
 #include "platform/runtime/strings.h"
 
+#include <QApplication>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTest>
 
 using namespace vehtest;
 using namespace forms;
@@ -346,6 +348,53 @@ TEST_F(Fenetre, ClosingTheMainWindowAsksAndAFailedSaveKeepsEverything)
     EXPECT_TRUE(principale().isLoaded());
     EXPECT_EQ(f.CTX_IMMAT->Text(), demo::sample::QuoteImmat);
     EXPECT_FALSE(session().ended());
+}
+
+// The window's "&Quit" and the main menu's "&Quitter" share Alt+Q, "A&nnul"
+// and "I&nformations" Alt+N: while the window is active its own buttons
+// have them.
+TEST_F(Fenetre, AccessKeysOfTheWindowComeBeforeTheMainMenus)
+{
+    FFICVEH& f = ouvre();
+    surVehicule(f, demo::sample::BlankImmat);
+    f.SST_ONGLET->setTab(1);
+    auto alt = [](Qt::Key key) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        QTest::keyClick(focused, key, Qt::AltModifier);
+        ft::processEvents();
+    };
+    ft::type(f.CTX_MARQUE, QStringLiteral("Iveco"));
+    alt(Qt::Key_N);
+    EXPECT_EQ(f.CTX_MARQUE->Text(), QStringLiteral("Peugeot")); // cancelled
+    ft::type(f.CTX_MARQUE, QStringLiteral("Iveco"));
+    ft::answerNext(vbOK);
+    alt(Qt::Key_Q);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].prompt, QStringLiteral("Enregistrez ou annulez d'abord votre saisie"));
+    EXPECT_TRUE(f.isLoaded());
+    EXPECT_FALSE(session().ended());
+
+    // On the list tab "A&nnul" is hidden: Alt+N is the menu's again.
+    alt(Qt::Key_N);
+    ft::pressKey(f.CTX_MARQUE, vbKeyF8);
+    ASSERT_EQ(f.SST_ONGLET->Tab(), 0);
+    QString montree;
+    ft::whenModalShows([&](Form& d) {
+        montree = d.Name();
+        d.Unload();
+    });
+    alt(Qt::Key_N);
+    EXPECT_EQ(montree, QStringLiteral("F_EVOLUTION"));
+
+    // Alt+Q closes the window, and the program goes on. (The main window is
+    // active again once the dialog has gone, as the window manager makes it.)
+    principale().window()->activateWindow();
+    ft::focus(f.DBG_Liste);
+    alt(Qt::Key_Q);
+    EXPECT_FALSE(f.isLoaded());
+    EXPECT_FALSE(session().ended());
+    EXPECT_EQ(boxes().size(), 1u);
 }
 
 TEST_F(Fenetre, Pictures)

@@ -51,6 +51,7 @@ protected:
         ASSERT_TRUE(QFile::copy(m.mainFile, mainFile()));
         ASSERT_TRUE(QFile::copy(m.stockFile, stockFolder() + demo::StockFileName));
         ASSERT_TRUE(QFile::copy(m.settingsFile, root() + demo::SettingsFileName));
+        ASSERT_TRUE(QFile::copy(m.releaseNotesFile, root() + demo::ReleaseNotesFileName));
         demo::createPathsDatabase(root() + demo::PathsFileName, stockFolder(), dataFolder(), demo::MainFileName)->Close();
         ft::setScreenSize(EcranLargeur, EcranHauteur);
     }

@@ -662,6 +662,14 @@ bool Control::filterEvent(QObject* watched, QEvent* e)
             return false;
     }
     switch (e->type()) {
+    case QEvent::ShortcutOverride:
+        // The form's own access keys come before the shortcuts of other
+        // windows (the main window's menus): the key then arrives as a key.
+        if (!form_->accessKeyButtons(static_cast<QKeyEvent*>(e)).empty()) {
+            e->accept();
+            return true;
+        }
+        return false;
     case QEvent::KeyPress:
         return form_->controlKeyPress(this, watched, static_cast<QKeyEvent*>(e));
     case QEvent::KeyRelease: {

@@ -10,10 +10,12 @@
 #include "platform/runtime/errors.h"
 #include "platform/runtime/names.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPixmap>
@@ -1261,6 +1263,41 @@ Control* Form::defaultButton(bool cancel) const
     return nullptr;
 }
 
+std::vector<Control*> Form::accessKeyButtons(const QKeyEvent* e) const
+{
+    std::vector<Control*> out;
+    if (!st_ || (e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) || !(e->modifiers() & Qt::AltModifier))
+        return out;
+    const QKeySequence pressed(QKeyCombination(Qt::AltModifier, Qt::Key(e->key())));
+    for (Control* c : st_->order) {
+        auto* b = qobject_cast<QAbstractButton*>(c->widget());
+        if (b && b->isVisible() && b->isEnabled() && QKeySequence::mnemonic(b->text()) == pressed)
+            out.push_back(c);
+    }
+    return out;
+}
+
+bool Form::accessKey(const QKeyEvent* e)
+{
+    const std::vector<Control*> buttons = accessKeyButtons(e);
+    if (buttons.empty())
+        return false;
+    if (buttons.size() == 1) {
+        Control* b = buttons.front();
+        if (b->canFocus() && b->TabStop())
+            focusControl(b);
+        if (loaded_ && b->widget())
+            static_cast<QAbstractButton*>(b->widget())->click();
+        return true;
+    }
+    // Several: the focus goes to the next one.
+    Control* now = ActiveControl();
+    auto it = std::find(buttons.begin(), buttons.end(), now);
+    Control* next = it == buttons.end() || std::next(it) == buttons.end() ? buttons.front() : *std::next(it);
+    focusControl(next);
+    return true;
+}
+
 bool Form::controlKeyPress(Control* c, QObject* watched, QKeyEvent* e)
 {
     if (!loaded_ || !st_)
@@ -1270,6 +1307,10 @@ bool Form::controlKeyPress(Control* c, QObject* watched, QKeyEvent* e)
     // Tab moves the focus without any key event, as on the platform.
     if (keyCode == vbKeyTab && !(shift & (vbCtrlMask | vbAltMask)))
         return false;
+
+    // The form's own access keys (which come before the main window's menus).
+    if (accessKey(e))
+        return true;
 
     // Enter clicks the Default button and Escape the Cancel button, except on
     // a button (Enter clicks that one) and in a multi-line box.

@@ -392,6 +392,13 @@ private:
     void resized();
     void layoutAlignedControls();
     bool controlKeyPress(Control* c, QObject* watched, QKeyEvent* e);
+    // The buttons, check boxes and options of the form, shown and enabled,
+    // whose caption makes the key pressed with Alt their access key.
+    std::vector<Control*> accessKeyButtons(const QKeyEvent* e) const;
+    // Alt and a letter: the form's own access key. One control with it is
+    // focused and clicked; several share the focus in turn. True when the
+    // form has the key.
+    bool accessKey(const QKeyEvent* e);
     void controlFocusIn(Control* c, Qt::FocusReason reason);
     void controlFocusOut(Control* c, Qt::FocusReason reason);
     void controlVisibilityChanged(Control* c);

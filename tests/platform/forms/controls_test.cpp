@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QTabBar>
+#include <QTest>
 #include <map>
 
 using namespace forms;
@@ -609,4 +610,31 @@ TEST_F(ShownChild, SingleLineTextBoxGrowsWithItsFont)
     const int grown = c->Height();
     c->setFontSize(9); // a smaller font keeps the height
     EXPECT_EQ(c->Height(), grown);
+}
+
+// Alt and a letter: the active child's own button with that access key
+// comes before the main window's menu with the same key.
+TEST(Controls, AccessKeysOfTheActiveFormComeFirst)
+{
+    ft::GTestSession session;
+    MainFrame& frame = instance<MainFrame>();
+    frame.Show();
+    Child& child = instance<Child>();
+    child.Show();
+    ft::processEvents();
+    ft::focus(child.CTX_B);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::AltModifier);
+    ft::processEvents();
+    EXPECT_FALSE(session.ended());
+    EXPECT_FALSE(child.isLoaded()); // its "&Quit" unloaded it
+    EXPECT_EQ(child.CTX_B->Text(), QStringLiteral("départ")); // and nothing was typed
+
+    // Without a button of that key, the menu has it.
+    child.Show();
+    ft::processEvents();
+    ft::focus(child.CTX_B);
+    child.Cmd_Quitter->setVisible(false);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::AltModifier);
+    ft::processEvents();
+    EXPECT_TRUE(session.ended());
 }
