@@ -73,7 +73,7 @@ void F_RPT::Form_Activate()
 void F_RPT::Prepare_Etat()
 {
     // 4. The viewer fills the window, the page width in view.
-    Visu_Etat->Move(0, 0, ScaleWidth(), ScaleHeight());
+    Ajuste_Visu();
     Visu_Etat->Zoom(1);
 
     // 5. The report, from the program's folder.
@@ -158,6 +158,16 @@ void F_RPT::Imprime_Defaut()
 }
 
 void F_RPT::Visu_Etat_CloseButtonClicked() { Unload(); }
+
+void F_RPT::Ajuste_Visu() { Visu_Etat->Move(0, 0, ScaleWidth(), ScaleHeight()); }
+
+// The window may reach its maximised size after its activation (the window
+// system maximises it when it shows): the viewer follows every size change.
+void F_RPT::Form_Resize()
+{
+    if (WindowState() != vbMinimized)
+        Ajuste_Visu();
+}
 
 void F_RPT::Form_Unload(int& Cancel)
 {

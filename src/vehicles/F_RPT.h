@@ -28,10 +28,13 @@ public:
 
 protected:
     void Form_Activate() override;
+    void Form_Resize() override;
     void Form_Unload(int& Cancel) override;
 
 private:
     void Visu_Etat_CloseButtonClicked();
+    // The viewer over the window's whole inner area.
+    void Ajuste_Visu();
     // Steps 4 to 9 of the activation: the report opened and prepared.
     void Prepare_Etat();
     // Mode 1: the default printer; without one, a PDF file in the current

@@ -1,8 +1,9 @@
 // The report window on a demo suite, with the report parameter block filled
 // as the vehicle window's print buttons fill it: the closing before any
-// question, "Confirmation", the preview (its picture f_rpt_preview.png in the
-// build folder), printing on a workstation without a printer, the printer
-// choice, errors, and the block emptied in every case.
+// question, "Confirmation", the preview (its pictures f_rpt_preview.png and
+// f_rpt_preview_normal.png in the build folder), printing on a workstation
+// without a printer, the printer choice, errors, and the block emptied in
+// every case.
 #include "vehicles/F_RPT.h"
 
 #include "frame/DECLARE.h"
@@ -131,10 +132,20 @@ TEST_F(ReportWindow, PreviewStaysOpenUntilTheUserClosesIt)
         report::Viewer* v = w.Visu_Etat->viewer();
         EXPECT_EQ(v->pageCount(), 1);
         EXPECT_EQ(v->preview()->zoomMode(), QPrintPreviewWidget::FitToWidth);
-        EXPECT_EQ(w.Visu_Etat->Width(), w.ScaleWidth());
-        QApplication::processEvents();
-        const QString file = QStringLiteral(SHEET_SHOT_DIR "/f_rpt_preview.png");
-        EXPECT_TRUE(w.outerWindow()->grab().save(file)) << file.toStdString();
+        // The viewer covers the whole window, maximised and at its designed
+        // size (the window may reach its size after its activation).
+        const auto fillsWindow = [&](const char* shot) {
+            QApplication::processEvents();
+            EXPECT_EQ(v->geometry(), w.window()->rect()) << shot;
+            EXPECT_GT(w.window()->height(), 500) << shot;
+            const QString file = QStringLiteral(SHEET_SHOT_DIR "/") + QLatin1String(shot);
+            EXPECT_TRUE(w.outerWindow()->grab().save(file)) << file.toStdString();
+        };
+        fillsWindow("f_rpt_preview.png");
+        w.setWindowState(forms::vbNormal);
+        fillsWindow("f_rpt_preview_normal.png");
+        w.setWindowState(forms::vbMaximized);
+        fillsWindow("f_rpt_preview.png");
         EXPECT_FALSE(Rpt_Fichier.isEmpty());
         QTest::keyClick(v->preview()->findChild<QGraphicsView*>(), Qt::Key_Escape);
     });
