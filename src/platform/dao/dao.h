@@ -3,26 +3,38 @@
 // and table definitions that the program uses, under the names it uses, on
 // SQLite files. Statements are written in the Jet dialect and translated.
 //
-// Storage conventions (shared by every file this layer writes):
-// - text columns are declared "TEXT(n) COLLATE JETTEXT" (memo: "LONGTEXT
-//   COLLATE JETTEXT", a declaration with text affinity) and compare with the
-//   collation JETTEXT: without letter case, accented letters included;
+// Storage conventions (shared by every file this layer writes, so that any
+// SQLite reader can query the files without registering anything):
+// - text columns are declared "TEXT(n) COLLATE NOCASE" (memo: "LONGTEXT
+//   COLLATE NOCASE", a declaration with text affinity): keys, indexes, Seek
+//   and joins between columns follow that rule. Statements compare texts
+//   with the program's own comparison JETTEXT (without letter case,
+//   accents significant, accented letters sorted beside their base letter),
+//   named in the translated statement, never in a schema;
 // - dates are stored as text "YYYY-MM-DD HH:MM:SS" ("DATETIME") and compare
 //   as dates;
 // - yes/no columns are declared "BIT" and hold -1 (true) or 0;
 // - numbers: "TINYINT" (byte), "SMALLINT", "INTEGER" (long), "REAL"
 //   (single), "DOUBLE", "CURRENCY".
 // Execute translates Jet DDL (CREATE TABLE with TEXT(n), MEMO, LONG, SHORT,
-// BIT, DATETIME, COUNTER...) to these declarations. Files are opened in WAL
-// mode with a busy timeout, so several processes may work on the same files
-// at once; a program that opens them through the SQLite C API must register
-// the collation and functions first (platform/dao/jet_functions.h).
+// BIT, DATETIME, COUNTER...) to these declarations.
+//
+// Sharing: files keep SQLite's default rollback journal (opening changes
+// nothing in a file, apart from the one conversion of a file written by an
+// older version: see OpenDatabase). No connection keeps a statement pending
+// or a transaction open between two calls of the program: recordsets read
+// their rows in one short read and read again, by key, the rows that other
+// connections changed. Every write takes the write lock first (BEGIN
+// IMMEDIATE); a connection that meets a lock retries for LockWait()
+// milliseconds, showing the wait through the wait indicator, then raises
+// 3218.
 #include "platform/runtime/errors.h"
 #include "platform/runtime/variant.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -176,8 +188,15 @@ public:
 class Workspace {
 public:
     virtual ~Workspace() = default;
-    // Shared, read-write unless told otherwise. 3024 when the file is missing,
-    // 3049 when it is not a database this layer can open.
+    // Shared, read-write unless told otherwise; read-only when the file or
+    // its folder may not be written (writes then raise 3027). 3024 when the
+    // file is missing, 3049 when it is not a database this layer can open,
+    // 3051 when it cannot be read (a write-ahead log or an interrupted
+    // write that only a user allowed to write in its folder can settle).
+    // A read-write open first converts a file an older version wrote (its
+    // write-ahead log back to the rollback journal, its text columns from
+    // the collation JETTEXT to NOCASE), once and only with exclusive use of
+    // the file: when another connection has it open, at a later opening.
     virtual DatabasePtr OpenDatabase(const QString& name, bool exclusive = false, bool readOnly = false, const QString& connect = QString()) = 0;
     virtual DatabasePtr CreateDatabase(const QString& name) = 0;
 };
@@ -196,6 +215,18 @@ Engine& DBEngine();
 // definition; a query between parentheses) rather than the name of a table.
 // The layer opens and counts sources by this one answer.
 bool isStatement(const QString& source);
+
+// How long a statement that meets a lock held by another connection keeps
+// trying before it raises 3218, in milliseconds: 5000, or the number of
+// seconds the environment variable TOLVARK_ATTENTE_VERROU gives.
+int LockWait();
+void setLockWait(int ms);
+
+// Told true when a statement starts waiting for a lock, false once it is
+// done or has given up. It runs inside the waiting call: it may change the
+// mouse pointer, never run an event loop.
+using WaitIndicator = std::function<void(bool waiting)>;
+void setWaitIndicator(WaitIndicator indicator);
 
 // Translation of a Jet statement or criterion to SQLite, for tests and tools.
 QString TranslateJetSql(const QString& jetSql);

@@ -69,11 +69,14 @@ void raiseSqlite(sqlite3* db, int rc, const QString& file)
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         number = 3218;
-        text = QStringLiteral("Mise à jour impossible ; la base de données%1 est verrouillée par un autre utilisateur.")
+        text = QStringLiteral("Opération impossible pour l'instant : la base de données%1 est verrouillée par un autre utilisateur. "
+                              "Rien n'a été perdu : réessayez dans un instant.")
                    .arg(shown.isEmpty() ? QString() : QStringLiteral(" « %1 »").arg(shown));
         break;
     case SQLITE_READONLY:
         number = 3027;
+        text = QStringLiteral("Impossible de mettre à jour : la base de données%1 est en lecture seule.")
+                   .arg(shown.isEmpty() ? QString() : QStringLiteral(" « %1 »").arg(shown));
         break;
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
@@ -144,6 +147,7 @@ Stmt::Stmt(sqlite3* db, const QString& sql, const QString& file) : db_(db), file
 {
     const QByteArray u = sql.toUtf8();
     const int rc = sqlite3_prepare_v3(db, u.constData(), int(u.size()), 0, &s_, nullptr);
+    endWait();
     if (rc != SQLITE_OK) {
         s_ = nullptr;
         raiseSqlite(db, rc, file);
@@ -300,55 +304,60 @@ rt::Variant convertForColumn(const rt::Variant& v, int daoType, int size, const 
     }
 }
 
-rt::Variant readValue(sqlite3_stmt* s, int i, int daoType)
+rt::Variant readValue(const Cell& c, int daoType)
 {
-    const int st = sqlite3_column_type(s, i);
+    const int st = c.type;
     if (st == SQLITE_NULL)
         return rt::Variant::Null();
-    auto text = [&] {
-        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
-        return QString::fromUtf8(t, sqlite3_column_bytes(s, i));
-    };
+    auto text = [&] { return QString::fromUtf8(c.p, c.n); };
     switch (daoType) {
     case dbText:
     case dbMemo:
         if (st == SQLITE_FLOAT)
-            return rt::Variant(rt::numberText(sqlite3_column_double(s, i)));
+            return rt::Variant(rt::numberText(c.d));
+        if (st == SQLITE_INTEGER)
+            return rt::Variant(QString::number(c.i));
         return rt::Variant(text());
     case dbBoolean:
-        if (st == SQLITE_INTEGER || st == SQLITE_FLOAT)
-            return rt::Variant(sqlite3_column_double(s, i) != 0);
+        if (st == SQLITE_INTEGER)
+            return rt::Variant(c.i != 0);
+        if (st == SQLITE_FLOAT)
+            return rt::Variant(c.d != 0);
         return rt::Variant(rt::Variant(text()).toBool());
     case dbByte:
     case dbInteger:
         if (st == SQLITE_INTEGER)
-            return rt::Variant(int16_t(sqlite3_column_int(s, i)));
+            return rt::Variant(int16_t(c.i));
         break;
     case dbLong:
         if (st == SQLITE_INTEGER)
-            return rt::Variant(int64_t(sqlite3_column_int64(s, i)));
+            return rt::Variant(int64_t(c.i));
         break;
     case dbSingle:
     case dbDouble:
     case dbCurrency:
-        if (st == SQLITE_INTEGER || st == SQLITE_FLOAT)
-            return rt::Variant(sqlite3_column_double(s, i));
+        if (st == SQLITE_INTEGER)
+            return rt::Variant(double(c.i));
+        if (st == SQLITE_FLOAT)
+            return rt::Variant(c.d);
         break;
     case dbDate:
         if (st == SQLITE_TEXT) {
-            const char* t = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
-            const int n = sqlite3_column_bytes(s, i);
-            if (auto d = parseCanonicalDate(t, n))
+            if (auto d = parseCanonicalDate(c.p, c.n))
                 return rt::Variant::fromDateSerial(*d);
-            const QString q = QString::fromUtf8(t, n);
+            const QString q = text();
             if (auto d = rt::parseDate(q))
                 return rt::Variant::fromDateSerial(*d);
             return rt::Variant(q);
         }
         // A number written by other means: a date when it is one.
-        if (const double serial = sqlite3_column_double(s, i); rt::isDateSerial(serial))
-            return rt::Variant::fromDateSerial(serial);
-        return rt::Variant(sqlite3_column_double(s, i));
+        if (st == SQLITE_INTEGER || st == SQLITE_FLOAT) {
+            const double serial = st == SQLITE_INTEGER ? double(c.i) : c.d;
+            if (rt::isDateSerial(serial))
+                return rt::Variant::fromDateSerial(serial);
+            return rt::Variant(serial);
+        }
+        break;
     default:
         break;
     }
@@ -356,22 +365,19 @@ rt::Variant readValue(sqlite3_stmt* s, int i, int daoType)
     // their column's (written by other means).
     switch (st) {
     case SQLITE_INTEGER:
-        return rt::Variant(int64_t(sqlite3_column_int64(s, i)));
+        return rt::Variant(int64_t(c.i));
     case SQLITE_FLOAT:
-        return rt::Variant(sqlite3_column_double(s, i));
-    case SQLITE_TEXT: {
-        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
-        const int n = sqlite3_column_bytes(s, i);
-        if (isStoredDateText(t, n))
-            return rt::Variant::fromDateSerial(*parseCanonicalDate(t, n));
+        return rt::Variant(c.d);
+    case SQLITE_TEXT:
+        if (isStoredDateText(c.p, c.n))
+            return rt::Variant::fromDateSerial(*parseCanonicalDate(c.p, c.n));
         if (numericType(daoType)) {
-            if (auto x = rt::parseNumber(QString::fromUtf8(t, n)))
+            if (auto x = rt::parseNumber(text()))
                 return rt::Variant(*x);
         }
-        return rt::Variant(QString::fromUtf8(t, n));
-    }
+        return rt::Variant(text());
     default:
-        return rt::Variant(QString::fromUtf8(static_cast<const char*>(sqlite3_column_blob(s, i)), sqlite3_column_bytes(s, i)));
+        return rt::Variant(text());
     }
 }
 
@@ -379,12 +385,10 @@ rt::Variant readValue(sqlite3_stmt* s, int i, int daoType)
 
 namespace {
 
-int busyTimeoutMs() { return 30000; }
-
 void configure(sqlite3* db)
 {
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, busyTimeoutMs());
+    installBusyHandler(db);
     // Names between double quotes are names, never texts.
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
@@ -395,38 +399,46 @@ void execSimple(sqlite3* db, const char* sql, const QString& file)
 {
     char* err = nullptr;
     const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+    endWait();
     sqlite3_free(err);
     if (rc != SQLITE_OK)
         raiseSqlite(db, rc, file);
 }
 
-} // namespace
-
-sqlite3* DbCore::openConnection(bool create)
+// The first 100 bytes of the file, read through SQLite's own handle.
+QByteArray fileHeader(sqlite3* db)
 {
-    sqlite3* c = nullptr;
-    int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
-    if (create)
-        flags |= SQLITE_OPEN_CREATE;
-    flags |= SQLITE_OPEN_NOMUTEX;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &c, flags, nullptr);
-    if (rc != SQLITE_OK) {
-        try {
-            raiseSqlite(c, rc, name);
-        } catch (...) {
-            sqlite3_close_v2(c);
-            throw;
-        }
-    }
-    configure(c);
-    return c;
+    sqlite3_file* file = nullptr;
+    QByteArray head(100, '\0');
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods
+        || file->pMethods->xRead(file, head.data(), int(head.size()), 0) != SQLITE_OK)
+        return QByteArray();
+    return head;
 }
+
+// The file's header says it keeps a write-ahead log.
+bool walHeader(const QByteArray& head) { return head.size() >= 20 && head[18] == 2 && head[19] == 2; }
+
+[[noreturn]] void raiseUnreadable(const QString& shown, bool wal)
+{
+    if (wal)
+        rt::Raise(3051, QStringLiteral("La base de données « %1 » est restée au format à journal d'écriture anticipée (WAL) d'une version "
+                                       "précédente, et son dossier est en lecture seule : elle ne peut pas être lue. Ouvrez-la une fois "
+                                       "avec ce programme depuis un compte qui a le droit d'écrire dans ce dossier (elle est alors "
+                                       "convertie au format partagé), ou donnez ce droit.")
+                            .arg(shown));
+    rt::Raise(3051, QStringLiteral("La base de données « %1 » a été laissée inachevée par une écriture interrompue (fichier « %2 ») "
+                                   "et ne peut pas être remise en état d'ici : son dossier est en lecture seule. Ouvrez-la une fois "
+                                   "depuis un compte qui a le droit d'écrire dans ce dossier : l'écriture interrompue sera alors annulée.")
+                        .arg(shown, shown + QStringLiteral("-journal")));
+}
+
+} // namespace
 
 std::shared_ptr<DbCore> DbCore::open(const QString& name, bool exclusive, bool readOnly, bool create)
 {
     auto core = std::make_shared<DbCore>();
     core->name = name;
-    core->readOnly = readOnly && !create;
     core->exclusive = exclusive;
     QString path = name;
     if (!QFileInfo::exists(path) && path.contains(QLatin1Char('\\'))) {
@@ -449,35 +461,56 @@ std::shared_ptr<DbCore> DbCore::open(const QString& name, bool exclusive, bool r
             rt::Raise(3049, notDb.arg(shown, QStringLiteral(" (c'est un dossier)")));
         if (info.size() == 0)
             rt::Raise(3049, notDb.arg(shown, QStringLiteral(" (le fichier est vide)")));
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
+        // The file is never opened here besides SQLite's own handle: closing
+        // another handle on it would drop the locks this process holds on it.
+        if (!info.isReadable())
             rt::Raise(3051, QStringLiteral("Le moteur de base de données ne peut pas ouvrir le fichier « %1 » : vous devez avoir l'autorisation de lire ses données.").arg(shown));
-        const QByteArray head = f.read(16);
-        if (head != QByteArray("SQLite format 3\0", 16))
-            rt::Raise(3049, notDb.arg(shown, QString()));
     }
-    core->db = core->openConnection(create);
+    // Read-write as asked, so that an interrupted write left by another
+    // program is rolled back; read-only where writing is refused (a file or
+    // a folder the user may not write in: the journal could not be made).
+    const bool writable = create || (info.isWritable() && QFileInfo(info.absolutePath()).isWritable());
+    core->readOnly = !create && (readOnly || !writable);
+    int flags = (core->readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+    if (create)
+        flags |= SQLITE_OPEN_CREATE;
+    sqlite3* c = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &c, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        try {
+            raiseSqlite(c, rc, name);
+        } catch (...) {
+            sqlite3_close_v2(c);
+            throw;
+        }
+    }
+    core->db = c;
     try {
-        // Reading the schema tells a damaged file at once.
+        configure(c);
+        const QByteArray head = fileHeader(c);
+        if (!create && !head.startsWith(QByteArray("SQLite format 3\0", 16)))
+            rt::Raise(3049, QStringLiteral("Impossible d'ouvrir la base de données « %1 ». Ce n'est pas une base de données reconnue par l'application, ou le fichier est endommagé.").arg(shown));
+        if (!core->readOnly && !create)
+            upgradeOldFile(c, walHeader(head));
+        // Reading the schema tells a damaged or unreadable file at once.
         sqlite3_stmt* s = nullptr;
-        int rc = sqlite3_prepare_v2(core->db, "SELECT count(*) FROM sqlite_master", -1, &s, nullptr);
-        if (rc == SQLITE_OK) {
-            rc = sqlite3_step(s);
+        int step = sqlite3_prepare_v2(c, "SELECT count(*) FROM sqlite_master", -1, &s, nullptr);
+        if (step == SQLITE_OK) {
+            step = sqlite3_step(s);
             sqlite3_finalize(s);
-            if (rc == SQLITE_ROW)
-                rc = SQLITE_OK;
+            if (step == SQLITE_ROW)
+                step = SQLITE_OK;
         }
-        if (rc != SQLITE_OK)
-            raiseSqlite(core->db, rc, name);
-        if (!core->readOnly) {
-            // Several processes share the files: WAL lets readers and one
-            // writer work at once. A file held by another process in another
-            // mode keeps its mode.
-            sqlite3_exec(core->db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        endWait();
+        if (step != SQLITE_OK) {
+            const int ext = sqlite3_extended_errcode(c);
+            if (core->readOnly && (ext == SQLITE_READONLY_ROLLBACK || ext == SQLITE_READONLY_RECOVERY || ext == SQLITE_READONLY_CANTINIT
+                                   || ext == SQLITE_READONLY_CANTLOCK || (step & 0xff) == SQLITE_CANTOPEN))
+                raiseUnreadable(shown, walHeader(head));
+            raiseSqlite(c, step, name);
         }
-        execSimple(core->db, "PRAGMA synchronous=NORMAL", name);
         if (exclusive)
-            execSimple(core->db, "PRAGMA locking_mode=EXCLUSIVE", name);
+            execSimple(c, "PRAGMA locking_mode=EXCLUSIVE", name);
     } catch (...) {
         sqlite3_close_v2(core->db);
         core->db = nullptr;
@@ -494,6 +527,15 @@ void DbCore::checkOpen() const
         rt::Raise(3420);
 }
 
+void DbCore::checkWritable() const
+{
+    checkOpen();
+    if (readOnly)
+        rt::Raise(3027, QStringLiteral("Impossible de mettre à jour : la base de données « %1 » est ouverte en lecture seule "
+                                       "(le fichier ou son dossier ne peut pas être modifié depuis ce compte).")
+                            .arg(QDir::toNativeSeparators(name)));
+}
+
 long DbCore::exec(const QString& sql)
 {
     checkOpen();
@@ -503,28 +545,29 @@ long DbCore::exec(const QString& sql)
     return long(sqlite3_changes(db));
 }
 
-sqlite3* DbCore::acquireReader()
+void DbCore::commit()
 {
-    checkOpen();
-    if (transDepth > 0 || exclusive)
-        return db;
-    if (!idleReaders_.empty()) {
-        sqlite3* c = idleReaders_.back();
-        idleReaders_.pop_back();
-        return c;
+    const int rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    endWait();
+    if (rc == SQLITE_OK)
+        return;
+    try {
+        raiseSqlite(db, rc, name);
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
     }
-    return openConnection(false);
 }
 
-void DbCore::releaseReader(sqlite3* c)
+qint64 DbCore::dataVersion()
 {
-    if (!c || c == db)
-        return;
-    if (closed || idleReaders_.size() >= 4) {
-        sqlite3_close_v2(c);
-        return;
-    }
-    idleReaders_.push_back(c);
+    checkOpen();
+    if (!dataVersion_)
+        dataVersion_ = Stmt(db, QStringLiteral("PRAGMA data_version"), name);
+    sqlite3_stmt* s = dataVersion_.get();
+    const qint64 v = dataVersion_.step() ? sqlite3_column_int64(s, 0) : 0;
+    sqlite3_reset(s);
+    return v;
 }
 
 std::optional<QString> DbCore::tableName(const QString& n)
@@ -596,22 +639,13 @@ void DbCore::track(const std::shared_ptr<RecordsetBase>& rs)
     recordsets_.push_back(rs);
 }
 
-void DbCore::settleMainReaders()
-{
-    for (auto& w : recordsets_)
-        if (auto rs = w.lock())
-            rs->settleIfOn(db);
-}
-
 void DbCore::closeAll()
 {
     for (auto& w : recordsets_)
         if (auto rs = w.lock())
             rs->closeQuietly();
     recordsets_.clear();
-    for (sqlite3* c : idleReaders_)
-        sqlite3_close_v2(c);
-    idleReaders_.clear();
+    dataVersion_.finalize();
     if (db) {
         if (transDepth > 0)
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -1,7 +1,9 @@
 #pragma once
 // Internals of the database layer shared by its source files.
+#include "platform/dao/busy.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/jet_sql.h"
+#include "platform/dao/row_store.h"
 
 #include <QHash>
 #include <sqlite3.h>
@@ -25,6 +27,7 @@ QString tableNotFoundText(const QString& table);
 inline bool stepStatement(sqlite3* db, sqlite3_stmt* s, const QString& file)
 {
     const int rc = sqlite3_step(s);
+    endWait();
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE)
@@ -78,9 +81,8 @@ struct TableSchema {
 
 class RecordsetBase;
 
-// One open database: the main connection, a pool of reading connections for
-// recordsets that fetch lazily, the transaction depth and the open
-// recordsets.
+// One open database: its connection, the program's transaction depth and
+// the open recordsets.
 class DbCore : public std::enable_shared_from_this<DbCore> {
 public:
     static std::shared_ptr<DbCore> open(const QString& name, bool exclusive, bool readOnly, bool create);
@@ -93,18 +95,27 @@ public:
     sqlite3* db = nullptr;
     int transDepth = 0;
     bool closed = false;
+    // Counts the writes made through this connection: its own commits leave
+    // the data version alone, so its recordsets look at this as well.
+    quint64 localWrites = 0;
 
     void checkOpen() const;
-    // Runs a statement to its end on the main connection; returns the rows changed.
+    // 3027, naming the file, when the database was opened read-only.
+    void checkWritable() const;
+    // Runs a statement to its end; returns the rows changed.
     long exec(const QString& sql);
-    // Runs `body` inside the savepoint `name` when `guard` is set: an error
-    // takes its changes back and passes on.
+    // Runs `body` as one write. Inside the program's transaction: as it is,
+    // or in the savepoint `name` when `guard` is set. Otherwise in a
+    // transaction of its own that takes the write lock first (BEGIN
+    // IMMEDIATE) and commits. An error takes the changes back and passes on.
     template <class F>
-    void withSavepoint(const char* name, bool guard, F&& body);
-    // A connection on which a recordset may keep a statement pending; the
-    // main one inside a transaction (to see its changes).
-    sqlite3* acquireReader();
-    void releaseReader(sqlite3* c);
+    void write(const char* name, bool guard, F&& body);
+    // COMMIT; when it fails the transaction is rolled back and the error
+    // raised.
+    void commit();
+    // SQLite's data version of the file: it changes when another connection
+    // commits. One short read.
+    qint64 dataVersion();
 
     // The stored name of a table (any letter case), or nullopt.
     std::optional<QString> tableName(const QString& name);
@@ -112,35 +123,55 @@ public:
     int schemaVersion();
 
     void track(const std::shared_ptr<RecordsetBase>& rs);
-    // Gives every recordset that reads on the main connection all its rows,
-    // so that ending a transaction leaves no statement pending.
-    void settleMainReaders();
     void closeAll();
 
 private:
-    sqlite3* openConnection(bool create);
-    std::vector<sqlite3*> idleReaders_;
-    std::vector<std::weak_ptr<RecordsetBase>> recordsets_;
     QHash<QString, TableSchema> schemas_;
     int schemaVersion_ = -1;
+    std::vector<std::weak_ptr<RecordsetBase>> recordsets_;
+    Stmt dataVersion_;
 };
 
 template <class F>
-void DbCore::withSavepoint(const char* name, bool guard, F&& body)
+void DbCore::write(const char* name, bool guard, F&& body)
 {
-    if (!guard)
-        return body();
-    const QString savepoint = QString::fromLatin1(name);
-    exec(QStringLiteral("SAVEPOINT ") + savepoint);
+    checkOpen();
+    struct Count {
+        quint64& n;
+        ~Count() { ++n; }
+    } count{localWrites};
+    if (transDepth > 0) {
+        if (!guard)
+            return body();
+        const QString savepoint = QString::fromLatin1(name);
+        exec(QStringLiteral("SAVEPOINT ") + savepoint);
+        try {
+            body();
+            exec(QStringLiteral("RELEASE ") + savepoint);
+        } catch (...) {
+            sqlite3_exec(db, ("ROLLBACK TO " + QByteArray(name)).constData(), nullptr, nullptr, nullptr);
+            sqlite3_exec(db, ("RELEASE " + QByteArray(name)).constData(), nullptr, nullptr, nullptr);
+            throw;
+        }
+        return;
+    }
+    exec(QStringLiteral("BEGIN IMMEDIATE"));
     try {
         body();
-        exec(QStringLiteral("RELEASE ") + savepoint);
     } catch (...) {
-        sqlite3_exec(db, ("ROLLBACK TO " + QByteArray(name)).constData(), nullptr, nullptr, nullptr);
-        sqlite3_exec(db, ("RELEASE " + QByteArray(name)).constData(), nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
+    commit();
 }
+
+// Converts a file an older version wrote, on its connection just opened
+// read-write, before any other of the program's: its write-ahead log back
+// to the rollback journal (`wal`: the header says it keeps one), then its
+// text columns from the collation JETTEXT to NOCASE, every index rebuilt.
+// Each step needs exclusive use of the file; a file in use by another
+// connection is left as it is and converted at a later opening.
+void upgradeOldFile(sqlite3* db, bool wal);
 
 // A name without the brackets around it ("[T]" -> "T").
 QString unbracketed(const QString& name);
@@ -152,8 +183,10 @@ QString jetDefault(const QString& sqlDefault);
 // 13 for a value of the wrong kind, 3163 for a text too long, 6 overflow.
 rt::Variant convertForColumn(const rt::Variant& v, int daoType, int size, const QString& fieldName);
 
-// Reads column i of the current row of a statement as a run-time value
-// typed by the column's DAO type (0: by the stored value).
-rt::Variant readValue(sqlite3_stmt* s, int i, int daoType);
+// A stored value as a run-time value typed by its column's DAO type (0: by
+// the stored value).
+rt::Variant readValue(const Cell& c, int daoType);
+// Column i of the current row of a statement, the same way.
+inline rt::Variant readValue(sqlite3_stmt* s, int i, int daoType) { return readValue(cellOf(s, i), daoType); }
 
 } // namespace dao::detail

@@ -143,7 +143,8 @@ void TdFields::Append(const FieldPtr& field)
         sql += QStringLiteral(" DEFAULT ") + jet::translateExpression(f->default_);
     else if (ct.daoType == dbBoolean)
         sql += QStringLiteral(" DEFAULT 0"); // existing and new rows hold No
-    core->exec(sql);
+    core->checkWritable();
+    core->write("jet_append", false, [&] { core->exec(sql); });
     f->attached_ = true;
     if (ct.daoType == dbText)
         f->size_ = ct.size;
@@ -248,8 +249,9 @@ public:
         const jet::Translation tr = jet::translate(sql);
         if (tr.kind == jet::Translation::Select)
             rt::Raise(3065);
+        core_->checkWritable();
         affected_ = 0;
-        core_->withSavepoint("jet_execute", tr.statements.size() > 1, [&] {
+        core_->write("jet_execute", tr.statements.size() > 1, [&] {
             for (const QString& s : tr.statements)
                 affected_ += core_->exec(s);
         });
@@ -266,35 +268,52 @@ public:
         return tableDefs_;
     }
 
+    // The program's transaction takes the write lock at once (a read-only
+    // database only reads). Nested ones are savepoints.
     void BeginTrans() override
     {
         core_->checkOpen();
         if (core_->transDepth == 0)
-            core_->exec(QStringLiteral("BEGIN IMMEDIATE"));
+            core_->exec(core_->readOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
         else
             core_->exec(QStringLiteral("SAVEPOINT jet_trans_%1").arg(core_->transDepth));
         ++core_->transDepth;
+        abandoned_ = false;
     }
 
+    // A commit that cannot have the lock in time rolls the transaction back
+    // and raises 3218: the program's own Rollback that follows is harmless.
     void CommitTrans() override
     {
         core_->checkOpen();
         if (core_->transDepth == 0)
             rt::Raise(3034);
-        core_->settleMainReaders();
-        if (core_->transDepth == 1)
-            core_->exec(QStringLiteral("COMMIT"));
-        else
+        if (core_->transDepth == 1) {
+            core_->transDepth = 0;
+            try {
+                core_->commit();
+            } catch (...) {
+                ++core_->localWrites;
+                abandoned_ = true;
+                throw;
+            }
+        } else {
             core_->exec(QStringLiteral("RELEASE jet_trans_%1").arg(core_->transDepth - 1));
-        --core_->transDepth;
+            --core_->transDepth;
+        }
     }
 
     void Rollback() override
     {
         core_->checkOpen();
-        if (core_->transDepth == 0)
+        if (core_->transDepth == 0) {
+            if (abandoned_) {
+                abandoned_ = false;
+                return;
+            }
             rt::Raise(3034);
-        core_->settleMainReaders();
+        }
+        ++core_->localWrites;
         if (core_->transDepth == 1) {
             core_->exec(QStringLiteral("ROLLBACK"));
         } else {
@@ -313,6 +332,7 @@ public:
 private:
     std::shared_ptr<DbCore> core_;
     long affected_ = 0;
+    bool abandoned_ = false; // the last commit failed and rolled back
     TableDefsImpl tableDefs_;
 };
 
@@ -336,8 +356,8 @@ public:
             itemNotFound(QString::number(index));
         return workspace_;
     }
-    // The engine's read locks are not kept between statements here: there
-    // is nothing to free.
+    // No read lock outlives a call of the program here: there is nothing
+    // to free.
     void Idle(int) override {}
 
 private:

@@ -330,6 +330,75 @@ struct Expr {
 
 QString wrapped(const Expr& e) { return e.simple ? e.sql : QStringLiteral("(") + e.sql + QStringLiteral(")"); }
 
+// The expression compared by the program's own text comparison.
+QString withJetText(const Expr& e) { return wrapped(e) + QStringLiteral(" COLLATE JETTEXT"); }
+
+// A literal that is no text (a number, a date, yes/no, Null): comparing
+// with it needs no text comparison, and an index on a column stays usable.
+bool plainValue(const Expr& e)
+{
+    return e.kind == Expr::Literal && !e.value.isString();
+}
+
+// A text that SQLite reads as a number in a numeric column.
+bool numericText(const QString& s)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)([eE][-+]?\\d+)?\\s*$"));
+    return number.match(s).hasMatch();
+}
+
+// The operator with its operands swapped ("a < b" is "b > a").
+QString mirrored(const QString& op)
+{
+    if (op == QLatin1String("<"))
+        return QStringLiteral(">");
+    if (op == QLatin1String(">"))
+        return QStringLiteral("<");
+    if (op == QLatin1String("<="))
+        return QStringLiteral(">=");
+    if (op == QLatin1String(">="))
+        return QStringLiteral("<=");
+    return op;
+}
+
+// The condition, usable by an index on the column (declared NOCASE), that
+// every row meeting "column op literal" under the program's comparison
+// meets: a range on the literal's leading ASCII part. Empty when there is
+// none. Texts equal under the program's comparison share that part without
+// ASCII letter case; non-ASCII characters sort above every ASCII one under
+// NOCASE, so a lower bound holds for ">" and ">=" as well. "<" and "<>"
+// get nothing (accented letters sort beside their base letter).
+QString nocaseRange(const QString& column, const QString& op, const QString& literal)
+{
+    const bool equal = op == QLatin1String("=");
+    if (!equal && op != QLatin1String(">") && op != QLatin1String(">="))
+        return QString();
+    QByteArray prefix;
+    for (QChar c : literal) {
+        if (c.unicode() >= 0x80)
+            break;
+        prefix += char(c.toLower().unicode());
+    }
+    if (prefix.isEmpty())
+        return QString();
+    const QString low = QStringLiteral("%1 >= %2").arg(column, rt::SqlText(QString::fromLatin1(prefix)));
+    // A negative number (or exponent) in a numeric column: the next text up
+    // is no bound for it.
+    if (!equal || (numericText(literal) && literal.contains(QLatin1Char('-'))))
+        return low;
+    // The first text after every text that begins with the prefix (NOCASE
+    // sees no capital letter: after '@' comes '[').
+    QByteArray next = prefix;
+    while (!next.isEmpty() && uchar(next.back()) >= 0x7f)
+        next.chop(1);
+    if (next.isEmpty())
+        return low;
+    next.back() = char(next.back() + 1);
+    if (next.back() >= 'A' && next.back() <= 'Z')
+        next.back() = '[';
+    return low + QStringLiteral(" AND %1 < %2").arg(column, rt::SqlText(QString::fromLatin1(next)));
+}
+
 // Names between double quotes, separated by commas.
 QString quotedNames(const QStringList& names)
 {
@@ -388,7 +457,6 @@ private:
     };
     // Top-level select facts.
     Translation* top_ = nullptr;
-    QSet<QString> aliases_; // aliases of expressions in the current select list (upper case)
 
     const Token& peek(int k = 0) const { return toks_[std::min(p_ + k, toks_.size() - 1)]; }
     const Token& next() { return toks_[std::min(p_++, toks_.size() - 1)]; }
@@ -483,13 +551,10 @@ private:
             expectOp(")");
         }
     }
-    // A term of GROUP BY or ORDER BY: a column sorts by its own collation,
-    // an expression (or the alias of one) by JETTEXT.
-    QString sortKey(const Expr& e) const
-    {
-        const bool aliasOfExpr = e.kind == Expr::Column && e.qualifier.isEmpty() && aliases_.contains(e.name.toUpper());
-        return (e.sqlColumn && !aliasOfExpr) ? e.sql : wrapped(e) + QStringLiteral(" COLLATE JETTEXT");
-    }
+    // A term of GROUP BY or ORDER BY: texts sort and group by the
+    // program's comparison, columns included (their stored NOCASE rule
+    // ignores the letter case of ASCII letters only).
+    static QString sortKey(const Expr& e) { return withJetText(e); }
 
     Expr parseOr();
     Expr parseXor();
@@ -518,6 +583,8 @@ private:
 
     QString selectStatement();
     QString selectCore(bool& updatable);
+    // Writes the DISTINCT of a select whose items cannot be grouped on.
+    void keepDistinct(QString& sql, bool isTop);
     QString fromClause();
     QString joinExpr();
     QString tablePrimary();
@@ -600,18 +667,29 @@ Expr Parser::parseNot()
     return parseCompare();
 }
 
-// Text compares as the collation JETTEXT: a column brings its own; between
-// two expressions the collation is named.
+// Texts compare by the program's comparison, named explicitly: only two
+// columns compare by the rule the schema declares for them (NOCASE, as
+// every other program does), and a value that is no text needs no text
+// comparison. A column compared with a text literal also gets the NOCASE
+// range of the literal, so that an index on the column serves it.
 Expr Parser::compare(Expr l, const QString& op, Expr r)
 {
     Expr e;
     e.kind = Expr::Compare;
     e.op = op;
     e.aggregate = l.aggregate || r.aggregate;
-    if (l.sqlColumn || r.sqlColumn)
+    if ((l.sqlColumn && r.sqlColumn) || plainValue(l) || plainValue(r)) {
         e.sql = QStringLiteral("(%1 %2 %3)").arg(l.sql, op, r.sql);
-    else
-        e.sql = QStringLiteral("(%1 COLLATE JETTEXT %2 %3)").arg(wrapped(l), op, r.sql);
+    } else {
+        e.sql = QStringLiteral("(%1 %2 %3)").arg(withJetText(l), op, r.sql);
+        QString range;
+        if (l.sqlColumn && r.kind == Expr::Literal)
+            range = nocaseRange(l.sql, op, r.value.toString());
+        else if (r.sqlColumn && l.kind == Expr::Literal)
+            range = nocaseRange(r.sql, mirrored(op), l.value.toString());
+        if (!range.isEmpty())
+            e.sql = QStringLiteral("(%1 AND %2)").arg(range, e.sql);
+    }
     e.kids.push_back(std::move(l));
     e.kids.push_back(std::move(r));
     return e;
@@ -645,7 +723,10 @@ Expr Parser::parseCompare()
             negate = true;
         }
         const QString notWord = negate ? QStringLiteral("NOT ") : QString();
-        const QString left = l.sqlColumn ? l.sql : wrapped(l) + QStringLiteral(" COLLATE JETTEXT");
+        // Text compares by the program's comparison; a column against a
+        // subquery's column keeps the columns' own rule, as a join does.
+        const bool inSelect = isKw("IN") && isOp(QStringLiteral("("), 1) && isKw("SELECT", 2) && l.sqlColumn;
+        const QString left = inSelect ? l.sql : withJetText(l);
         if (acceptKw("LIKE")) {
             Expr r = parseConcat();
             Expr e = binary(QStringLiteral("(%1jet_like(%2, %3))").arg(notWord, l.sql, r.sql), l, r);
@@ -656,7 +737,8 @@ Expr Parser::parseCompare()
             Expr a = parseConcat();
             expectKw("AND");
             Expr b = parseConcat();
-            Expr e = binary(QStringLiteral("(%1 %2BETWEEN %3 AND %4)").arg(left, notWord, a.sql, b.sql), l, a);
+            const QString between = plainValue(a) && plainValue(b) ? l.sql : left;
+            Expr e = binary(QStringLiteral("(%1 %2BETWEEN %3 AND %4)").arg(between, notWord, a.sql, b.sql), l, a);
             l = std::move(e);
             continue;
         }
@@ -1028,7 +1110,6 @@ QString Parser::selectStatement()
 {
     bool updatable = true;
     const bool isTop = depth_ == 0;
-    const QSet<QString> outerAliases = aliases_; // a nested select keeps the outer one's
     ++depth_;
     QString limit;
     QString sql;
@@ -1082,11 +1163,10 @@ QString Parser::selectStatement()
     if (!limit.isEmpty())
         sql += QStringLiteral(" LIMIT ") + limit;
     --depth_;
-    aliases_ = outerAliases;
     if (isTop && top_) {
         top_->updatable = updatable && !compound;
         if (compound)
-            top_->selectListEnd = -1;
+            top_->selectListEnd = top_->fromEnd = -1;
     }
     return sql;
 }
@@ -1103,38 +1183,50 @@ QString Parser::orderTerm()
     return term;
 }
 
+void Parser::keepDistinct(QString& sql, bool isTop)
+{
+    const QString word = QStringLiteral("DISTINCT ");
+    sql.insert(int(qstrlen("SELECT ")), word);
+    if (isTop && top_) {
+        top_->selectListEnd += int(word.size());
+        if (top_->fromEnd >= 0)
+            top_->fromEnd += int(word.size());
+    }
+}
+
 QString Parser::selectCore(bool& updatable)
 {
     const bool isTop = depth_ == 1;
     expectKw("SELECT");
     QString sql = QStringLiteral("SELECT ");
-    if (acceptKw("DISTINCT")) {
-        sql += QStringLiteral("DISTINCT ");
+    const bool distinct = acceptKw("DISTINCT");
+    if (distinct)
         updatable = false;
-    } else if (acceptKw("DISTINCTROW") || acceptKw("ALL")) {
+    else if (acceptKw("DISTINCTROW") || acceptKw("ALL")) {
     }
-    aliases_.clear();
     QStringList items;
+    QStringList distinctKeys; // the items as grouping terms; empty when one is "*"
     bool aggregate = false;
+    bool star = false;
     do {
         if (isOp(QStringLiteral("*"))) {
             ++p_;
             items << QStringLiteral("*");
+            star = true;
             continue;
         }
         if ((peek().kind == T::Name || peek().kind == T::Bracket) && isOp(QStringLiteral("."), 1) && isOp(QStringLiteral("*"), 2)) {
             items << quoteName(next().text) + QStringLiteral(".*");
             p_ += 2;
+            star = true;
             continue;
         }
         Expr e = parseOr();
         aggregate = aggregate || e.aggregate;
+        distinctKeys << sortKey(e);
         QString item = e.sql;
         if (acceptKw("AS")) {
-            const QString alias = name();
-            item += QStringLiteral(" AS ") + quoteName(alias);
-            if (!e.sqlColumn)
-                aliases_.insert(alias.toUpper());
+            item += QStringLiteral(" AS ") + quoteName(name());
         } else if (e.kind != Expr::Column) {
             item += QStringLiteral(" AS ") + quoteName(QStringLiteral("Expr%1").arg(exprCounter_++));
         }
@@ -1145,21 +1237,35 @@ QString Parser::selectCore(bool& updatable)
         top_->selectListEnd = int(sql.size());
     if (isKw("INTO"))
         rt::Raise(3075, QStringLiteral("SELECT ... INTO n'est pas pris en charge."));
-    if (acceptKw("FROM"))
+    if (acceptKw("FROM")) {
         sql += QStringLiteral(" FROM ") + fromClause();
+        if (isTop && top_)
+            top_->fromEnd = int(sql.size());
+    }
     if (acceptKw("WHERE")) {
         Expr w = parseOr();
         sql += QStringLiteral(" WHERE ") + w.sql;
     }
+    QStringList groupTerms;
     if (acceptKw("GROUP")) {
         expectKw("BY");
-        QStringList terms;
         do {
-            terms << sortKey(parseOr());
+            groupTerms << sortKey(parseOr());
         } while (acceptOp(","));
-        sql += QStringLiteral(" GROUP BY ") + terms.join(QStringLiteral(", "));
         updatable = false;
     }
+    // DISTINCT tells rows apart by the program's comparison: written as a
+    // grouping on every item (SQLite's DISTINCT would use each column's own
+    // collation, and a collation named in the select list would hide the
+    // columns' declared types).
+    if (distinct) {
+        if (groupTerms.isEmpty() && !aggregate && !star)
+            groupTerms = distinctKeys;
+        else
+            keepDistinct(sql, isTop);
+    }
+    if (!groupTerms.isEmpty())
+        sql += QStringLiteral(" GROUP BY ") + groupTerms.join(QStringLiteral(", "));
     if (acceptKw("HAVING")) {
         Expr h = parseOr();
         sql += QStringLiteral(" HAVING ") + h.sql;
@@ -1654,8 +1760,8 @@ ColumnType columnType(const QString& jetTypeName, int size)
         if (n <= 0)
             n = 255;
         if (n > 255)
-            return ColumnType{QStringLiteral("LONGTEXT COLLATE JETTEXT"), dbMemo, 0};
-        return ColumnType{QStringLiteral("TEXT(%1) COLLATE JETTEXT").arg(n), dbText, n};
+            return ColumnType{QStringLiteral("LONGTEXT COLLATE NOCASE"), dbMemo, 0};
+        return ColumnType{QStringLiteral("TEXT(%1) COLLATE NOCASE").arg(n), dbText, n};
     };
     if (t == QLatin1String("TEXT") || t == QLatin1String("VARCHAR") || t == QLatin1String("CHAR") || t == QLatin1String("CHARACTER")
         || t == QLatin1String("STRING") || t == QLatin1String("ALPHANUMERIC") || t == QLatin1String("NVARCHAR")
@@ -1663,7 +1769,7 @@ ColumnType columnType(const QString& jetTypeName, int size)
         return text(size);
     if (t == QLatin1String("MEMO") || t == QLatin1String("LONGTEXT") || t == QLatin1String("LONGCHAR") || t == QLatin1String("NOTE")
         || t == QLatin1String("NTEXT"))
-        return {QStringLiteral("LONGTEXT COLLATE JETTEXT"), dbMemo, 0};
+        return {QStringLiteral("LONGTEXT COLLATE NOCASE"), dbMemo, 0};
     if (t == QLatin1String("BIT") || t == QLatin1String("YESNO") || t == QLatin1String("LOGICAL") || t == QLatin1String("LOGICAL1")
         || t == QLatin1String("BOOLEAN"))
         return {QStringLiteral("BIT"), dbBoolean, 1};

@@ -24,11 +24,13 @@ struct Translation {
     QStringList statements; // the SQLite statements, in order (DDL may need several)
     // SELECT only: whether the rows can be written back (one select, no
     // DISTINCT, GROUP BY, HAVING, aggregate or UNION), the tables of its
-    // FROM clause, and where the select list ends in statements[0] (hidden
-    // columns are inserted there).
+    // FROM clause, where the select list ends in statements[0] (hidden
+    // columns are inserted there) and where its FROM clause ends (what
+    // follows is the condition, the grouping and the order).
     bool updatable = false;
     std::vector<FromTable> tables;
     int selectListEnd = -1;
+    int fromEnd = -1;
 };
 
 // What a criterion's parser tells about its shape, so that finds can use a

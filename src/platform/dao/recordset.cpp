@@ -1,6 +1,5 @@
 #include "platform/dao/recordset_impl.h"
 
-#include "platform/dao/jet_functions.h"
 #include "platform/runtime/errors.h"
 
 #include <algorithm>
@@ -132,11 +131,12 @@ void RecordsetBase::requireCurrent() const
         rt::Raise(3021);
 }
 
-Variant RecordsetBase::value(int i) const
+Variant RecordsetBase::value(int i)
 {
     checkOpen();
     if (editMode_ != dbEditNone)
         return buf_[size_t(i)];
+    beforeRead();
     requireCurrent();
     return currentValue(i);
 }
@@ -207,9 +207,12 @@ void RecordsetBase::Edit()
 {
     checkUpdatable();
     requireCurrent();
+    // The record as it is stored now, not as it was read.
+    reloadCurrent();
     buf_.resize(cols_.size());
     for (size_t i = 0; i < cols_.size(); ++i)
         buf_[i] = currentValue(int(i));
+    editOriginal_ = buf_;
     dirty_.assign(cols_.size(), 0);
     editMode_ = dbEditInProgress;
 }
@@ -243,6 +246,7 @@ sqlite3_stmt* RecordsetBase::writeStatement(const QString& sql)
     sqlite3_stmt* s = nullptr;
     const QByteArray u = sql.toUtf8();
     const int rc = sqlite3_prepare_v3(core_->db, u.constData(), int(u.size()), SQLITE_PREPARE_PERSISTENT, &s, nullptr);
+    endWait();
     if (rc != SQLITE_OK)
         raiseSqlite(core_->db, rc, core_->name);
     writeCache_.insert(sql, s);
@@ -257,11 +261,45 @@ void RecordsetBase::runWrite(sqlite3_stmt* s)
 
 void RecordsetBase::deleteRow(const QString& table, qint64 rowid)
 {
-    sqlite3_stmt* s = writeStatement(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(quoteName(table)));
-    sqlite3_bind_int64(s, 1, rowid);
-    runWrite(s);
-    if (sqlite3_changes(core_->db) == 0)
-        rt::Raise(3167);
+    core_->checkWritable();
+    core_->write("jet_delete", false, [&] {
+        sqlite3_stmt* s = writeStatement(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(quoteName(table)));
+        sqlite3_bind_int64(s, 1, rowid);
+        runWrite(s);
+        if (sqlite3_changes(core_->db) == 0)
+            rt::Raise(3167);
+    });
+}
+
+void RecordsetBase::checkUnchanged(const std::vector<std::vector<int>>& perBase, const std::vector<std::optional<qint64>>& rowids)
+{
+    for (size_t b = 0; b < bases_.size(); ++b) {
+        const std::vector<int>& cs = perBase[b];
+        if (cs.empty() || !rowids[b])
+            continue;
+        QStringList names;
+        for (int i : cs)
+            names << quoteName(cols_[size_t(i)].baseColumn);
+        sqlite3_stmt* s = writeStatement(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1")
+                                             .arg(names.join(QStringLiteral(", ")), quoteName(bases_[b].table)));
+        sqlite3_bind_int64(s, 1, *rowids[b]);
+        if (!stepStatement(core_->db, s, core_->name)) {
+            sqlite3_reset(s);
+            rt::Raise(3167);
+        }
+        QString changed;
+        for (size_t k = 0; k < cs.size() && changed.isEmpty(); ++k) {
+            const ColInfo& c = cols_[size_t(cs[k])];
+            if (readValue(s, int(k), c.daoType) != editOriginal_[size_t(cs[k])])
+                changed = c.name;
+        }
+        sqlite3_reset(s);
+        if (!changed.isEmpty())
+            rt::Raise(3197, QStringLiteral("Un autre utilisateur a modifié le champ « %1 » de cet enregistrement depuis le début de "
+                                           "votre modification : vos changements n'ont pas été enregistrés. Annulez, relisez "
+                                           "l'enregistrement, puis recommencez.")
+                                .arg(changed));
+    }
 }
 
 std::vector<Variant> RecordsetBase::readBase(int base, qint64 rowid, std::vector<Variant> values)
@@ -307,7 +345,10 @@ void RecordsetBase::Update()
             rowids[b] = currentRowid(int(b));
 
     // On an error the edit stays pending, as the engine leaves it.
-    core_->withSavepoint("jet_update", touched.size() > 1 && core_->transDepth == 0, [&] {
+    core_->checkWritable();
+    core_->write("jet_update", touched.size() > 1, [&] {
+        if (!adding)
+            checkUnchanged(perBase, rowids);
         for (int b : touched) {
             const BaseTable& bt = bases_[size_t(b)];
             const std::vector<int>& cs = perBase[size_t(b)];
@@ -462,6 +503,14 @@ bool TableRecordset::load(const QString& where, bool descending, bool bindKey, c
 }
 
 bool TableRecordset::loadRow(qint64 rowid) { return load(QStringLiteral("rowid = ?1"), false, false, {Variant(int64_t(rowid))}); }
+
+void TableRecordset::reloadCurrent()
+{
+    if (!loadRow(rid_)) {
+        deleted_ = true;
+        rt::Raise(3167);
+    }
+}
 
 void TableRecordset::requireCurrent() const
 {
@@ -697,622 +746,6 @@ void TableRecordset::rowWritten(bool added, const std::vector<std::optional<qint
     }
     vals_ = values;
     lastModified_ = QByteArray::number(rid_);
-}
-
-// ------------------------------------------------------------------ dynaset
-
-DynasetRecordset::DynasetRecordset(std::shared_ptr<DbCore> core, const QString& source, int type, int options)
-    : RecordsetBase(std::move(core), false), source_(source), type_(type)
-{
-    QString src = source.trimmed();
-    if (!isStatement(src)) {
-        const QString table = unbracketed(src);
-        auto stored = core_->tableName(table);
-        if (!stored)
-            rt::Raise(rt::ErrTableNotFound, tableNotFoundText(table));
-        src = QStringLiteral("SELECT * FROM [%1]").arg(*stored);
-    }
-    jet::Translation tr = jet::translate(src);
-    if (tr.kind != jet::Translation::Select)
-        rt::Raise(3219, QStringLiteral("Opération non valide : une requête action ne peut pas ouvrir de Recordset."));
-    sql_ = tr.statements.value(0);
-    const bool wantUpdatable = type == dbOpenDynaset && !(options & dbReadOnly) && !core_->readOnly && tr.updatable
-        && tr.selectListEnd >= 0;
-    if (wantUpdatable) {
-        QHash<QString, int> counts;
-        for (const jet::FromTable& t : tr.tables)
-            counts[t.name.toLower()]++;
-        QString hidden;
-        for (const jet::FromTable& t : tr.tables) {
-            if (counts.value(t.name.toLower()) != 1)
-                continue; // the same table twice: its rows cannot be told apart
-            auto stored = core_->tableName(t.name);
-            if (!stored)
-                continue;
-            hidden += QStringLiteral(", %1.rowid AS %2").arg(quoteName(t.alias), quoteName(QStringLiteral("jet_rowid_%1").arg(bases_.size())));
-            bases_.push_back({*stored, -1});
-        }
-        sql_.insert(tr.selectListEnd, hidden);
-    }
-    start();
-}
-
-DynasetRecordset::~DynasetRecordset()
-{
-    if (conn_) {
-        stmt_.finalize();
-        if (!core_->closed)
-            core_->releaseReader(conn_);
-        else if (conn_ != core_->db)
-            sqlite3_close_v2(conn_);
-        conn_ = nullptr;
-    }
-}
-
-void DynasetRecordset::start()
-{
-    conn_ = core_->acquireReader();
-    try {
-        stmt_ = Stmt(conn_, sql_, core_->name);
-    } catch (...) {
-        core_->releaseReader(conn_);
-        conn_ = nullptr;
-        throw;
-    }
-    exhausted_ = false;
-    sqlite3_stmt* s = stmt_.get();
-    if (cols_.empty()) {
-        const int n = sqlite3_column_count(s);
-        visible_ = n - int(bases_.size());
-        for (size_t b = 0; b < bases_.size(); ++b)
-            bases_[b].ridColumn = visible_ + int(b);
-        bool any = false;
-        QStringList origins;
-        // Each base table's definition, read once for all its fields.
-        std::vector<std::optional<TableSchema>> schemas(bases_.size());
-        for (int i = 0; i < visible_; ++i) {
-            ColInfo c;
-            c.name = QString::fromUtf8(sqlite3_column_name(s, i));
-            origins << QString::fromUtf8(sqlite3_column_table_name(s, i));
-            const jet::DeclaredType dt = jet::declaredType(sqlite3_column_decltype(s, i));
-            c.daoType = dt.daoType;
-            c.size = dt.size;
-            const char* table = sqlite3_column_table_name(s, i);
-            const char* origin = sqlite3_column_origin_name(s, i);
-            if (table && origin && qstricmp(origin, "rowid") != 0) {
-                const QString t = QString::fromUtf8(table);
-                for (size_t b = 0; b < bases_.size(); ++b) {
-                    if (bases_[b].table.compare(t, Qt::CaseInsensitive) == 0) {
-                        c.base = int(b);
-                        c.baseColumn = QString::fromUtf8(origin);
-                        if (!schemas[b])
-                            schemas[b] = core_->schema(bases_[b].table);
-                        const TableSchema& ts = *schemas[b];
-                        const int k = ts.column(c.baseColumn);
-                        if (k >= 0) {
-                            c.notNull = ts.columns[size_t(k)].notNull;
-                            c.defaultSql = ts.columns[size_t(k)].defaultSql;
-                            if (c.daoType == 0) {
-                                c.daoType = ts.columns[size_t(k)].type.daoType;
-                                c.size = ts.columns[size_t(k)].type.size;
-                            }
-                        }
-                        any = true;
-                        break;
-                    }
-                }
-            }
-            cols_.push_back(c);
-        }
-        // Two fields of one name (a join): each is named after its table,
-        // "TABLE.FIELD", as the engine names them.
-        QHash<QString, int> seen;
-        for (const ColInfo& c : cols_)
-            seen[c.name.toCaseFolded()]++;
-        for (int i = 0; i < visible_; ++i) {
-            ColInfo& c = cols_[size_t(i)];
-            if (seen.value(c.name.toCaseFolded()) > 1 && !origins[i].isEmpty())
-                c.name = origins[i] + QLatin1Char('.') + c.name;
-        }
-        updatable_ = any;
-        fields_.reset(visible_);
-        buildFieldIndex();
-    }
-    if (fetchOne()) {
-        position(0);
-    } else {
-        cur_ = -1;
-        bof_ = eof_ = true;
-        deleted_ = false;
-    }
-}
-
-bool DynasetRecordset::fetchOne()
-{
-    if (exhausted_)
-        return false;
-    bool row = false;
-    try {
-        row = stmt_.step();
-    } catch (...) {
-        finishStatement();
-        throw;
-    }
-    if (!row) {
-        finishStatement();
-        return false;
-    }
-    sqlite3_stmt* s = stmt_.get();
-    Row r;
-    r.serial = nextSerial_++;
-    r.values.reserve(size_t(visible_));
-    for (int i = 0; i < visible_; ++i)
-        r.values.push_back(readValue(s, i, cols_[size_t(i)].daoType));
-    r.rowids.resize(bases_.size());
-    for (size_t b = 0; b < bases_.size(); ++b)
-        if (sqlite3_column_type(s, bases_[b].ridColumn) != SQLITE_NULL)
-            r.rowids[b] = sqlite3_column_int64(s, bases_[b].ridColumn);
-    rows_.push_back(std::move(r));
-    return true;
-}
-
-void DynasetRecordset::fetchUntil(long index)
-{
-    while (long(rows_.size()) <= index && fetchOne()) {
-    }
-}
-
-void DynasetRecordset::fetchAll()
-{
-    while (fetchOne()) {
-    }
-}
-
-void DynasetRecordset::finishStatement()
-{
-    stmt_.finalize();
-    if (conn_)
-        core_->releaseReader(conn_);
-    conn_ = nullptr;
-    exhausted_ = true;
-}
-
-void DynasetRecordset::settleIfOn(sqlite3* c)
-{
-    if (conn_ == c && !exhausted_)
-        fetchAll();
-}
-
-void DynasetRecordset::closeQuietly()
-{
-    if (!exhausted_)
-        finishStatement();
-    finalizeWriteCache();
-    plans_.clear();
-    rows_.clear();
-    findIndex_.clear();
-    closed_ = true;
-}
-
-void DynasetRecordset::Close()
-{
-    checkOpen();
-    closeQuietly();
-}
-
-void DynasetRecordset::position(long index)
-{
-    cur_ = index;
-    bof_ = eof_ = false;
-    deleted_ = false;
-}
-
-std::optional<qint64> DynasetRecordset::currentRowid(int base) const
-{
-    if (cur_ < 0 || cur_ >= long(rows_.size()))
-        return std::nullopt;
-    return rows_[size_t(cur_)].rowids[size_t(base)];
-}
-
-void DynasetRecordset::requireCurrent() const
-{
-    checkOpen();
-    if (deleted_)
-        rt::Raise(3167);
-    if (!hasCurrent())
-        rt::Raise(3021);
-}
-
-void DynasetRecordset::moveToEnd(bool last)
-{
-    checkOpen();
-    dropEdit();
-    if (last)
-        fetchAll();
-    else
-        fetchUntil(0);
-    if (rows_.empty()) {
-        bof_ = eof_ = true;
-        cur_ = -1;
-        rt::Raise(3021);
-    }
-    position(last ? long(rows_.size()) - 1 : 0);
-}
-
-void DynasetRecordset::MoveFirst() { moveToEnd(false); }
-void DynasetRecordset::MoveLast() { moveToEnd(true); }
-
-void DynasetRecordset::MoveNext()
-{
-    checkOpen();
-    dropEdit();
-    if (eof_)
-        rt::Raise(3021);
-    const long target = bof_ ? 0 : deleted_ ? cur_ : cur_ + 1;
-    fetchUntil(target);
-    if (target >= long(rows_.size())) {
-        cur_ = long(rows_.size());
-        eof_ = true;
-        bof_ = rows_.empty();
-        deleted_ = false;
-        return;
-    }
-    position(target);
-}
-
-void DynasetRecordset::MovePrevious()
-{
-    checkOpen();
-    dropEdit();
-    if (bof_)
-        rt::Raise(3021);
-    long target = cur_ - 1;
-    if (eof_) {
-        fetchAll();
-        target = long(rows_.size()) - 1;
-    }
-    if (target < 0) {
-        cur_ = -1;
-        bof_ = true;
-        eof_ = rows_.empty();
-        deleted_ = false;
-        return;
-    }
-    position(target);
-}
-
-long DynasetRecordset::RecordCount()
-{
-    checkOpen();
-    return long(rows_.size());
-}
-
-long DynasetRecordset::AbsolutePosition()
-{
-    checkOpen();
-    return hasCurrent() ? cur_ : -1;
-}
-
-void DynasetRecordset::setAbsolutePosition(long pos)
-{
-    checkOpen();
-    dropEdit();
-    if (pos < 0)
-        rt::Raise(3001);
-    fetchUntil(pos);
-    if (pos >= long(rows_.size()))
-        rt::Raise(3001);
-    position(pos);
-}
-
-QByteArray DynasetRecordset::Bookmark()
-{
-    requireCurrent();
-    return QByteArray::number(rows_[size_t(cur_)].serial);
-}
-
-void DynasetRecordset::setBookmark(const QByteArray& bookmark)
-{
-    checkOpen();
-    dropEdit();
-    bool ok = false;
-    const quint64 serial = bookmark.trimmed().toULongLong(&ok);
-    const long idx = ok ? indexOfSerial(serial) : -1;
-    if (idx < 0)
-        rt::Raise(3159);
-    position(idx);
-}
-
-void DynasetRecordset::setIndex(const QString&) { rt::Raise(3251); }
-
-void DynasetRecordset::Seek(const QString&, const Variant&, const Variant&, const Variant&) { rt::Raise(3251); }
-
-long DynasetRecordset::indexOfSerial(quint64 serial) const
-{
-    auto it = std::lower_bound(rows_.begin(), rows_.end(), serial, [](const Row& r, quint64 s) { return r.serial < s; });
-    return (it != rows_.end() && it->serial == serial) ? long(it - rows_.begin()) : -1;
-}
-
-void DynasetRecordset::Delete()
-{
-    checkUpdatable();
-    requireCurrent();
-    dropEdit();
-    // The row of the statement's first table is the record.
-    const std::optional<qint64> rid = rows_[size_t(cur_)].rowids.empty() ? std::nullopt : rows_[size_t(cur_)].rowids[0];
-    if (!rid)
-        rt::Raise(3027);
-    deleteRow(bases_[0].table, *rid);
-    rows_.erase(rows_.begin() + cur_);
-    invalidateFinds();
-    deleted_ = true;
-}
-
-void DynasetRecordset::Requery()
-{
-    checkOpen();
-    dropEdit();
-    if (!exhausted_)
-        finishStatement();
-    rows_.clear();
-    invalidateFinds();
-    deleted_ = false;
-    start();
-}
-
-void DynasetRecordset::rowWritten(bool added, const std::vector<std::optional<qint64>>& rowids, const std::vector<Variant>& values)
-{
-    invalidateFinds();
-    if (added) {
-        fetchAll();
-        Row r;
-        r.serial = nextSerial_++;
-        r.values = values;
-        r.rowids = rowids;
-        rows_.push_back(std::move(r));
-        if (eof_)
-            cur_ = long(rows_.size());
-        if (bof_ && eof_) // the recordset was empty: it now has a record after its end
-            bof_ = false;
-        lastModified_ = QByteArray::number(rows_.back().serial);
-        return;
-    }
-    Row& r = rows_[size_t(cur_)];
-    r.values = values;
-    lastModified_ = QByteArray::number(r.serial);
-}
-
-// -------------------------------------------------------------------- find
-
-QString findKey(const Variant& v, bool textField)
-{
-    switch (v.type()) {
-    case rt::VarType::Empty:
-    case rt::VarType::Null:
-        return QString();
-    case rt::VarType::String:
-        if (textField)
-            return QStringLiteral("T") + jetTextKey(v.toString());
-        else {
-            bool ok = false;
-            const double d = v.toString().trimmed().toDouble(&ok);
-            return ok ? QStringLiteral("N") + QString::number(d, 'g', 17) : QString();
-        }
-    case rt::VarType::Date:
-        return textField ? QStringLiteral("T") + QString::fromLatin1(canonicalDate(v.toDateSerial())) : QString();
-    case rt::VarType::Boolean:
-        return (textField ? QStringLiteral("T") : QStringLiteral("N")) + (v.toBool() ? QStringLiteral("-1") : QStringLiteral("0"));
-    case rt::VarType::Integer:
-    case rt::VarType::Long:
-        return (textField ? QStringLiteral("T") : QStringLiteral("N")) + QString::number(v.toLong());
-    case rt::VarType::Double:
-        if (textField)
-            return QStringLiteral("T") + QString::number(v.toDouble(), 'g', 15);
-        return QStringLiteral("N") + QString::number(v.toDouble(), 'g', 17);
-    }
-    return QString();
-}
-
-namespace {
-
-bool numericDao(int t)
-{
-    return t == dbBoolean || t == dbByte || t == dbInteger || t == dbLong || t == dbSingle || t == dbDouble || t == dbCurrency;
-}
-
-QString normalisedNumberKey(const QString& key)
-{
-    // Integers and doubles of the same value meet under one key.
-    if (key.startsWith(QLatin1Char('N'))) {
-        bool ok = false;
-        const double d = key.mid(1).toDouble(&ok);
-        if (ok)
-            return QStringLiteral("N") + QString::number(d, 'g', 17);
-    }
-    return key;
-}
-
-bool valueIsText(const Variant& v) { return !(v.isNumber() || v.isBool()); }
-
-} // namespace
-
-bool DynasetRecordset::isTextField(int field) const
-{
-    const int t = cols_[size_t(field)].daoType;
-    if (t != 0)
-        return !numericDao(t);
-    for (const Row& r : rows_) {
-        const Variant& v = r.values[size_t(field)];
-        if (!v.isNull())
-            return valueIsText(v);
-    }
-    return true;
-}
-
-std::shared_ptr<DynasetRecordset::Plan> DynasetRecordset::plan(const QString& criteria)
-{
-    auto it = plans_.find(criteria);
-    if (it != plans_.end())
-        return *it;
-    auto p = std::make_shared<Plan>();
-    p->criterion = jet::translateCriterion(
-        criteria,
-        [this](const QString& qualifier, const QString& name) {
-            return fieldIndex(qualifier.isEmpty() ? name : qualifier + QLatin1Char('.') + name);
-        },
-        [this](int field) { return isTextField(field); });
-    p->onlyEquality = !p->criterion.terms.empty();
-    for (const jet::CriterionTerm& t : p->criterion.terms)
-        if (t.field < 0)
-            p->onlyEquality = false;
-    if (plans_.size() > 512)
-        plans_.clear();
-    plans_.insert(criteria, p);
-    return p;
-}
-
-bool DynasetRecordset::matches(Plan& p, const Row& row)
-{
-    if (p.onlyEquality) {
-        for (const jet::CriterionTerm& t : p.criterion.terms) {
-            const Variant& v = row.values[size_t(t.field)];
-            const bool text = cols_[size_t(t.field)].daoType != 0 ? isTextField(t.field) : valueIsText(v);
-            const QString key = normalisedNumberKey(findKey(v, text));
-            if (key.isEmpty() || key != normalisedNumberKey(findKey(t.value, text)))
-                return false;
-        }
-        return true;
-    }
-    if (!p.eval)
-        p.eval = std::make_shared<Stmt>(core_->db, QStringLiteral("SELECT ") + p.criterion.sql, core_->name);
-    sqlite3_stmt* s = p.eval->get();
-    sqlite3_reset(s);
-    for (size_t k = 0; k < p.criterion.params.size(); ++k)
-        bindValue(s, int(k) + 1, row.values[size_t(p.criterion.params[k])]);
-    const bool got = p.eval->step();
-    const bool result = got && sqlite3_column_type(s, 0) != SQLITE_NULL && sqlite3_column_double(s, 0) != 0;
-    sqlite3_reset(s);
-    return result;
-}
-
-const QHash<QString, std::vector<long>>& DynasetRecordset::indexFor(int field)
-{
-    auto it = findIndex_.find(field);
-    if (it != findIndex_.end())
-        return it->second;
-    fetchAll();
-    QHash<QString, std::vector<long>> idx;
-    const bool declared = cols_[size_t(field)].daoType != 0;
-    const bool text = declared ? isTextField(field) : true;
-    for (size_t i = 0; i < rows_.size(); ++i) {
-        const Variant& v = rows_[i].values[size_t(field)];
-        const QString key = normalisedNumberKey(findKey(v, declared ? text : valueIsText(v)));
-        if (!key.isEmpty())
-            idx[key].push_back(long(i));
-    }
-    return findIndex_.emplace(field, std::move(idx)).first->second;
-}
-
-void DynasetRecordset::find(const QString& criteria, FindFrom from)
-{
-    checkOpen();
-    dropEdit();
-    std::shared_ptr<Plan> p = plan(criteria);
-    long start = 0;
-    const int step = (from == FindFrom::First || from == FindFrom::Next) ? 1 : -1;
-    switch (from) {
-    case FindFrom::First:
-        start = 0;
-        break;
-    case FindFrom::Next:
-        if (hasCurrent())
-            start = cur_ + 1;
-        else if (deleted_)
-            start = cur_;
-        else if (bof_ && !eof_)
-            start = 0;
-        else {
-            noMatch_ = true;
-            return;
-        }
-        break;
-    case FindFrom::Previous:
-        if (hasCurrent())
-            start = cur_ - 1;
-        else if (deleted_)
-            start = cur_ - 1;
-        else if (eof_ && !bof_) {
-            fetchAll();
-            start = long(rows_.size()) - 1;
-        } else {
-            noMatch_ = true;
-            return;
-        }
-        break;
-    case FindFrom::Last:
-        fetchAll();
-        start = long(rows_.size()) - 1;
-        break;
-    }
-    // The row at i matches: it becomes the current record.
-    auto foundAt = [&](long i) {
-        if (!matches(*p, rows_[size_t(i)]))
-            return false;
-        position(i);
-        noMatch_ = false;
-        return true;
-    };
-    // An equality on a field: the candidates come from the memoised index.
-    int eqField = -1;
-    Variant eqValue;
-    for (const jet::CriterionTerm& t : p->criterion.terms)
-        if (t.field >= 0) {
-            eqField = t.field;
-            eqValue = t.value;
-            break;
-        }
-    if (eqField >= 0) {
-        const auto& idx = indexFor(eqField);
-        std::vector<long> candidates;
-        auto add = [&](const QString& key) {
-            if (key.isEmpty())
-                return;
-            auto it = idx.find(normalisedNumberKey(key));
-            if (it != idx.end())
-                candidates.insert(candidates.end(), it->begin(), it->end());
-        };
-        if (cols_[size_t(eqField)].daoType != 0) {
-            add(findKey(eqValue, isTextField(eqField)));
-        } else {
-            add(findKey(eqValue, true));
-            add(findKey(eqValue, false));
-            std::sort(candidates.begin(), candidates.end());
-        }
-        if (step > 0) {
-            for (auto it = std::lower_bound(candidates.begin(), candidates.end(), start); it != candidates.end(); ++it)
-                if (foundAt(*it))
-                    return;
-        } else {
-            auto end = std::upper_bound(candidates.begin(), candidates.end(), start);
-            for (auto it = std::make_reverse_iterator(end); it != candidates.rend(); ++it)
-                if (foundAt(*it))
-                    return;
-        }
-        noMatch_ = true;
-        return;
-    }
-    for (long i = start;; i += step) {
-        if (step > 0) {
-            fetchUntil(i);
-            if (i >= long(rows_.size()))
-                break;
-        } else if (i < 0) {
-            break;
-        }
-        if (foundAt(i))
-            return;
-    }
-    noMatch_ = true;
 }
 
 } // namespace dao::detail

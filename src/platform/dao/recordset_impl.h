@@ -1,9 +1,14 @@
 #pragma once
 // Recordsets: the table type (keyed navigation on a table and its index,
-// always reading the stored rows) and the dynaset type (any statement,
-// fetched lazily into a cache of rows that can be written back).
+// always reading the stored rows) and the dynaset type (any statement, read
+// whole at opening into a row store, rows read again by key when other
+// connections change them, and written back).
+//
+// No recordset keeps a statement pending between two calls of the program:
+// every read is short, so that other connections can write at any time.
 #include "platform/dao/dao_internal.h"
 
+#include <QElapsedTimer>
 #include <unordered_map>
 
 namespace dao::detail {
@@ -87,14 +92,12 @@ public:
     const ColInfo& col(int i) const { return cols_[size_t(i)]; }
     int colCount() const { return int(cols_.size()); }
     int fieldIndex(const QString& name) const; // -1 when unknown
-    Variant value(int i) const;
+    Variant value(int i);
     void assign(int i, const Variant& v);
     int typeOf(int i) const;
 
-    // For the database: close without error, and let a statement pending on
-    // the main connection end before a transaction ends.
+    // For the database: close without error.
     virtual void closeQuietly() = 0;
-    virtual void settleIfOn(sqlite3*) {}
 
 protected:
     std::shared_ptr<DbCore> core_;
@@ -109,6 +112,7 @@ protected:
     int editMode_ = dbEditNone;
     std::vector<Variant> buf_;
     std::vector<char> dirty_;
+    std::vector<Variant> editOriginal_; // the record as Edit found it
     QByteArray lastModified_;
     QHash<QString, sqlite3_stmt*> writeCache_;
 
@@ -120,9 +124,18 @@ protected:
     virtual void find(const QString& criteria, FindFrom from) = 0;
     // The current row, for reading and writing.
     virtual bool hasCurrent() const = 0;
-    virtual const Variant& currentValue(int i) const = 0;
+    virtual Variant currentValue(int i) const = 0;
     virtual std::optional<qint64> currentRowid(int base) const = 0;
     virtual void requireCurrent() const; // 3021 (or 3167 on a deleted record)
+    // Before the current record's values are read: brought up to date when
+    // another connection may have changed it.
+    virtual void beforeRead() {}
+    // Reads the current record again as it is stored now; 3167 when it is
+    // gone.
+    virtual void reloadCurrent() = 0;
+    // 3197 when a field about to be written was changed by another
+    // connection since Edit (its stored value is not the one Edit found).
+    void checkUnchanged(const std::vector<std::vector<int>>& perBase, const std::vector<std::optional<qint64>>& rowids);
     // After a write: the new values of the base columns of a row.
     virtual void rowWritten(bool added, const std::vector<std::optional<qint64>>& rowids,
                             const std::vector<Variant>& values) = 0;
@@ -170,9 +183,10 @@ public:
 
 protected:
     bool hasCurrent() const override { return has_ && !deleted_; }
-    const Variant& currentValue(int i) const override { return vals_[size_t(i)]; }
+    Variant currentValue(int i) const override { return vals_[size_t(i)]; }
     std::optional<qint64> currentRowid(int) const override { return has_ ? std::optional<qint64>(rid_) : std::nullopt; }
     void requireCurrent() const override;
+    void reloadCurrent() override;
     void rowWritten(bool added, const std::vector<std::optional<qint64>>& rowids, const std::vector<Variant>& values) override;
 
 private:
@@ -201,11 +215,19 @@ private:
     void find(const QString& criteria, FindFrom from) override;
 };
 
-// Recordset on a statement: rows fetched as they are reached.
+// Recordset on a statement. At opening, one short read puts every row in
+// the row store (its values as stored, and the row identity of each base
+// table in hidden columns after them); values are converted when read.
+// When the statement's rows have an identity (one select on tables, no
+// grouping), a row reached after another connection committed (PRAGMA
+// data_version, or this connection's own writes) is read again by key,
+// with the rows after it, in chunks: a changed row shows its new values, a
+// deleted one raises 3167, a row that no longer meets the condition stays,
+// and rows added elsewhere come with Requery. Other statements are read
+// whole once.
 class DynasetRecordset final : public RecordsetBase {
 public:
     DynasetRecordset(std::shared_ptr<DbCore> core, const QString& source, int type, int options);
-    ~DynasetRecordset() override;
 
     int Type() const override { return type_; }
     QString Name() const override { return source_; }
@@ -225,21 +247,17 @@ public:
     void Requery() override;
     void Close() override;
     void closeQuietly() override;
-    void settleIfOn(sqlite3* c) override;
 
 protected:
-    bool hasCurrent() const override { return !bof_ && !eof_ && !deleted_ && cur_ >= 0 && cur_ < long(rows_.size()); }
-    const Variant& currentValue(int i) const override { return rows_[size_t(cur_)].values[size_t(i)]; }
+    bool hasCurrent() const override { return !bof_ && !eof_ && !deleted_ && cur_ >= 0 && cur_ < store_.size(); }
+    Variant currentValue(int i) const override { return valueAt(cur_, i); }
     std::optional<qint64> currentRowid(int base) const override;
     void requireCurrent() const override;
+    void beforeRead() override;
+    void reloadCurrent() override;
     void rowWritten(bool added, const std::vector<std::optional<qint64>>& rowids, const std::vector<Variant>& values) override;
 
 private:
-    struct Row {
-        quint64 serial = 0;
-        std::vector<Variant> values;
-        std::vector<std::optional<qint64>> rowids;
-    };
     struct Plan {
         jet::Criterion criterion;
         bool onlyEquality = false;
@@ -249,28 +267,51 @@ private:
     QString source_;
     QString sql_;
     int type_ = dbOpenDynaset;
-    sqlite3* conn_ = nullptr;
-    Stmt stmt_;
-    bool exhausted_ = false;
     int visible_ = 0;
-    std::vector<Row> rows_;
-    quint64 nextSerial_ = 1;
+    RowStore store_;
     long cur_ = -1;
+    long reached_ = 0; // the records reached so far, as RecordCount counts them
+    quint64 nextSerial_ = 1;
     QHash<QString, std::shared_ptr<Plan>> plans_;
     // Find's memoised indexes: field -> key -> positions (ascending).
     std::unordered_map<int, QHash<QString, std::vector<long>>> findIndex_;
 
+    // Reading again by key.
+    bool keyed_ = false;
+    bool writable_ = false; // keyed, and neither the recordset nor the database read-only
+    QString rereadSql_;  // the select list and FROM clause, then the rows of the given identities
+    std::unique_ptr<Stmt> reread_;
+    std::uint32_t generation_ = 1; // rows read since the last change seen carry it
+    qint64 seenVersion_ = 0;
+    quint64 seenLocal_ = 0;
+    quint64 seenWaits_ = 0;
+    long checkedBlock_ = -1;
+    QElapsedTimer sinceCheck_;
+
     void start();
-    bool fetchOne();
-    void fetchUntil(long index);
-    void fetchAll();
-    void finishStatement();
+    void describe(sqlite3_stmt* s);
+    Variant valueAt(long row, int i) const { return readValue(store_.cell(row, i), cols_[size_t(i)].daoType); }
+    std::optional<qint64> rowidAt(long row, int base) const;
     void position(long index);
+    void reach(long index) { reached_ = std::min(store_.size(), std::max(reached_, index + 1)); }
+    void reachAll() { reached_ = store_.size(); }
     void moveToEnd(bool last);
     void invalidateFinds() { findIndex_.clear(); }
     long indexOfSerial(quint64 serial) const; // rows keep ascending serials
+    // Looks at the data version (and the connection's own writes): a change
+    // makes every row stale.
+    void lookForChanges(long pos);
+    // The row at pos brought up to date (`moving`: the program moved there).
+    void refresh(long pos, bool moving);
+    // Reads again the stale rows from pos on (about 256), by key.
+    void rereadFrom(long pos);
+    // Reads the given rows again, by the identity of their first table: a
+    // row found is replaced, a row whose first table's row is gone is marked
+    // deleted; all are fresh afterwards.
+    void reread(const std::vector<long>& rows);
+    void rereadAllStale();
     std::shared_ptr<Plan> plan(const QString& criteria);
-    bool matches(Plan& p, const Row& row);
+    bool matches(Plan& p, long row);
     const QHash<QString, std::vector<long>>& indexFor(int field);
     bool isTextField(int field) const;
     void find(const QString& criteria, FindFrom from) override;
