@@ -503,9 +503,10 @@ std::shared_ptr<DbCore> DbCore::open(const QString& name, bool exclusive, bool r
         }
         endWait();
         if (step != SQLITE_OK) {
-            const int ext = sqlite3_extended_errcode(c);
-            if (core->readOnly && (ext == SQLITE_READONLY_ROLLBACK || ext == SQLITE_READONLY_RECOVERY || ext == SQLITE_READONLY_CANTINIT
-                                   || ext == SQLITE_READONLY_CANTLOCK || (step & 0xff) == SQLITE_CANTOPEN))
+            // Read-only, a first read that would have to write: the journal
+            // of an interrupted write to roll back, or the files of a
+            // write-ahead log to make.
+            if (core->readOnly && ((step & 0xff) == SQLITE_READONLY || (step & 0xff) == SQLITE_CANTOPEN))
                 raiseUnreadable(shown, walHeader(head));
             raiseSqlite(c, step, name);
         }

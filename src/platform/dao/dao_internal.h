@@ -8,6 +8,8 @@
 #include <QHash>
 #include <sqlite3.h>
 
+#include <atomic>
+
 #include <memory>
 #include <optional>
 #include <vector>
@@ -81,6 +83,16 @@ struct TableSchema {
 
 class RecordsetBase;
 
+// Counts the writes this process made through any of its connections: a
+// recordset that sees it change looks at once at its own connection's data
+// version (the write may have been committed by another connection of the
+// program, which changes it).
+inline std::atomic<quint64>& processWrites()
+{
+    static std::atomic<quint64> writes{0};
+    return writes;
+}
+
 // One open database: its connection, the program's transaction depth and
 // the open recordsets.
 class DbCore : public std::enable_shared_from_this<DbCore> {
@@ -138,7 +150,11 @@ void DbCore::write(const char* name, bool guard, F&& body)
     checkOpen();
     struct Count {
         quint64& n;
-        ~Count() { ++n; }
+        ~Count()
+        {
+            ++n;
+            ++processWrites();
+        }
     } count{localWrites};
     if (transDepth > 0) {
         if (!guard)

@@ -297,6 +297,7 @@ public:
                 abandoned_ = true;
                 throw;
             }
+            ++detail::processWrites();
         } else {
             core_->exec(QStringLiteral("RELEASE jet_trans_%1").arg(core_->transDepth - 1));
             --core_->transDepth;

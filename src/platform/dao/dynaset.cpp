@@ -156,6 +156,7 @@ void DynasetRecordset::start()
     // The data version first: a commit made during the read is seen at the
     // next look, and its rows read again.
     const quint64 local = core_->localWrites;
+    const quint64 process = processWrites().load();
     const qint64 version = keyed_ ? core_->dataVersion() : 0;
     Stmt stmt(core_->db, sql_, core_->name);
     sqlite3_stmt* s = stmt.get();
@@ -168,6 +169,7 @@ void DynasetRecordset::start()
     stmt.finalize();
     seenVersion_ = version;
     seenLocal_ = local;
+    seenProcess_ = process;
     seenWaits_ = g_loopWaits.load();
     checkedBlock_ = 0;
     sinceCheck_.start();
@@ -196,6 +198,7 @@ std::optional<qint64> DynasetRecordset::rowidAt(long row, int base) const
 void DynasetRecordset::lookForChanges(long pos)
 {
     const quint64 local = core_->localWrites;
+    seenProcess_ = processWrites().load();
     const qint64 version = core_->dataVersion();
     if (version != seenVersion_ || local != seenLocal_) {
         ++generation_;
@@ -212,7 +215,7 @@ void DynasetRecordset::refresh(long pos, bool moving)
 {
     if (!keyed_ || pos < 0 || pos >= store_.size())
         return;
-    const bool look = seenWaits_ != g_loopWaits.load() || seenLocal_ != core_->localWrites
+    const bool look = seenWaits_ != g_loopWaits.load() || seenProcess_ != processWrites().load()
         || (moving && (pos / kChunk != checkedBlock_ || sinceCheck_.hasExpired(kLookEvery)));
     if (look)
         lookForChanges(pos);
@@ -479,12 +482,20 @@ void DynasetRecordset::Delete()
     if (!rid)
         rt::Raise(3027);
     deleteRow(bases_[0].table, *rid);
-    if (seenLocal_ + 1 == core_->localWrites)
-        seenLocal_ = core_->localWrites; // the one write since the last look is this one
+    noteOwnWrite();
     store_.erase(cur_);
     reached_ = std::max(0L, reached_ - 1);
     invalidateFinds();
     deleted_ = true;
+}
+
+void DynasetRecordset::noteOwnWrite()
+{
+    // The one write since the last look is this one: nothing else to see.
+    if (seenLocal_ + 1 == core_->localWrites && seenProcess_ + 1 == processWrites().load()) {
+        seenLocal_ = core_->localWrites;
+        seenProcess_ = processWrites().load();
+    }
 }
 
 void DynasetRecordset::Requery()
@@ -498,8 +509,7 @@ void DynasetRecordset::Requery()
 void DynasetRecordset::rowWritten(bool added, const std::vector<std::optional<qint64>>& rowids, const std::vector<Variant>& values)
 {
     invalidateFinds();
-    if (seenLocal_ + 1 == core_->localWrites)
-        seenLocal_ = core_->localWrites; // the one write since the last look is this one
+    noteOwnWrite();
     if (added) {
         // The new row as written, then as its tables give it (computed
         // columns, joined tables) when it can be found by key.

@@ -284,6 +284,7 @@ private:
     std::uint32_t generation_ = 1; // rows read since the last change seen carry it
     qint64 seenVersion_ = 0;
     quint64 seenLocal_ = 0;
+    quint64 seenProcess_ = 0;
     quint64 seenWaits_ = 0;
     long checkedBlock_ = -1;
     QElapsedTimer sinceCheck_;
@@ -310,6 +311,8 @@ private:
     // deleted; all are fresh afterwards.
     void reread(const std::vector<long>& rows);
     void rereadAllStale();
+    // After a write through this recordset.
+    void noteOwnWrite();
     std::shared_ptr<Plan> plan(const QString& criteria);
     bool matches(Plan& p, long row);
     const QHash<QString, std::vector<long>>& indexFor(int field);

@@ -2,6 +2,7 @@
 // word for word through the database layer on a demo installation, each
 // checked against what the raw tables say the rows must be.
 #include "dao_test_util.h"
+#include "due_statement.h"
 
 #include "demo/demo_suite.h"
 #include "platform/runtime/convert.h"
@@ -47,16 +48,7 @@ protected:
             main->Close();
     }
 
-    QString dueStatement(const QDate& reference) const
-    {
-        return QStringLiteral("SELECT DateAdd('m',[TVEH_DETAIL_PERIOD],[TVEH_DETAIL_DATVIS]) AS DatePrev, TVEH_DETAIL.TVEH_DETAIL_PERIOD, TVEH_DETAIL.TVEH_DETAIL_DATVIS, ")
-            + QStringLiteral("TVEH.TVEH_MARQUE,TVEH.TVEH_IMMAT, TVEH.TVEH_EDIT, TVEH.TVEH_CODCLI, TVEH_DETAIL.TVEH_DETAIL_TypTrav ")
-            + QStringLiteral("FROM TVEH_DETAIL LEFT JOIN TVEH ON TVEH_DETAIL.TVEH_DETAIL_Immat = TVEH.TVEH_IMMAT ")
-            + QStringLiteral("WHERE (((DateAdd('m',[TVEH_DETAIL_PERIOD],[TVEH_DETAIL_DATVIS]))<#")
-            + rt::Format(Variant::fromDate(reference), QStringLiteral("mm/dd/yyyy"))
-            + QStringLiteral("#)) AND [TVEH_DETAIL_PERIOD]<> 0 ")
-            + QStringLiteral("ORDER BY TVEH.TVEH_CODCLI, TVEH.TVEH_IMMAT, TVEH_DETAIL.TVEH_DETAIL_TypTrav;");
-    }
+    QString dueStatement(const QDate& reference) const { return daotest::dueStatement(reference); }
 
     static QString sitesStatement()
     {

@@ -14,6 +14,8 @@ int main(int argc, char** argv)
     const QString file = QString::fromLocal8Bit(argv[1]);
     const QString who = QString::fromLocal8Bit(argv[2]);
     const int n = std::atoi(argv[3]);
+    // Writers that take turns for long: the tests count what they wrote.
+    dao::setLockWait(60000);
     try {
         auto db = dao::DBEngine().Workspaces(0).OpenDatabase(file);
         auto rs = db->OpenRecordset(QStringLiteral("TLOG"), dao::dbOpenTable);
