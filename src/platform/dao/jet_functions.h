@@ -2,10 +2,12 @@
 // The collation and the SQL functions that translated statements rely on,
 // and the canonical form in which dates are stored.
 //
-// Every connection of the database layer registers them; a program that
-// opens one of the layer's files through the SQLite C API directly (a
-// benchmark, a repair tool) must call registerJetFunctions first, or the
-// text columns (declared COLLATE JETTEXT) cannot be compared.
+// Every connection of the database layer registers them. The files need
+// none of them (their text columns are declared COLLATE NOCASE): only a
+// translated statement names JETTEXT or a jet_* function, and a program
+// that runs one through the SQLite C API (a benchmark) registers them
+// first. JETTEXT also keeps files an older version declared with it
+// readable until they are converted.
 #include <QByteArray>
 #include <QString>
 #include <optional>

@@ -1,8 +1,10 @@
 // The data control: its recordset, the boxes bound to it, the writing back
-// of their changes and its events.
+// of their changes and its events, and a save that meets another program's
+// lock.
 #include "bound_test_util.h"
 
 #include "platform/bound/data.h"
+#include "platform/bound/wait_pointer.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/gtest_session.h"
 
@@ -275,4 +277,38 @@ TEST(BoundProperties, TheDataControlsPropertiesByNameInAnyLetterCase)
     } catch (const rt::RuntimeError& e) {
         EXPECT_EQ(e.Number(), 438);
     }
+}
+
+TEST_F(Bound, ASaveThatMeetsAnotherProgramsLockShowsTheHourglassLosesNothingAndSucceedsLater)
+{
+    bound::showLockWaitsWithHourglass();
+    dao::setLockWait(200);
+    FBound& f = openForm();
+    f.CTX_MARQUE->setText(QStringLiteral("Scania"));
+    // Another program is writing.
+    auto other = dao::DBEngine().Workspaces(0).OpenDatabase(g_dbPath);
+    other->BeginTrans();
+    other->Execute(QStringLiteral("UPDATE TVEH SET TVEH_CODCLI = 'X' WHERE TVEH_IMMAT = 'AB-00006'"));
+    session.services().pointers.clear();
+    int number = 0;
+    QString text;
+    try {
+        f.DBD_TVEH->UpdateRecord();
+    } catch (const rt::RuntimeError& e) {
+        number = e.Number();
+        text = e.Description();
+    }
+    EXPECT_EQ(number, 3218);
+    EXPECT_TRUE(text.contains(QStringLiteral("base.mdb"))) << text.toStdString();
+    EXPECT_EQ(session.services().pointers, (std::vector<int>{vbHourglass, vbDefault}));
+    // The change is still in its box, and saved once the other has done.
+    EXPECT_EQ(f.CTX_MARQUE->Text(), QStringLiteral("Scania"));
+    EXPECT_TRUE(f.CTX_MARQUE->DataChanged());
+    EXPECT_EQ(stored("AB-00001", "TVEH_MARQUE"), QStringLiteral("Peugeot"));
+    other->CommitTrans();
+    f.DBD_TVEH->UpdateRecord();
+    EXPECT_EQ(stored("AB-00001", "TVEH_MARQUE"), QStringLiteral("Scania"));
+    EXPECT_EQ(stored("AB-00006", "TVEH_CODCLI"), QStringLiteral("X"));
+    dao::setWaitIndicator({});
+    dao::setLockWait(5000);
 }

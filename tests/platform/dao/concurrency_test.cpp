@@ -27,6 +27,17 @@ protected:
         dao::setLockWait(60000);
     }
     void TearDown() override { dao::setLockWait(5000); }
+
+    static inline const QString EditVehicle = QStringLiteral("edit\tSELECT * FROM TVEH WHERE TVEH_IMMAT = 'AB-100-CD'");
+    // Both programs begin an edit of the vehicle; the first changes its
+    // make and saves.
+    static void editBothThenFirstSaves(daotest::Session& first, daotest::Session& second)
+    {
+        ASSERT_EQ(first.send(EditVehicle), QStringLiteral("ok"));
+        ASSERT_EQ(second.send(EditVehicle), QStringLiteral("ok"));
+        EXPECT_EQ(first.send(QStringLiteral("set\tTVEH_MARQUE\tRenault")), QStringLiteral("ok"));
+        EXPECT_EQ(first.send(QStringLiteral("update")), QStringLiteral("ok"));
+    }
     QString file() const { return path(QStringLiteral("test.mdb")); }
     QString vehicle(const QString& field)
     {
@@ -67,7 +78,7 @@ protected:
 
 } // namespace
 
-TEST_F(ConcurrencyTest, TwoProcessesWritingAtOnceLoseNothing)
+TEST_F(ConcurrencyTest, ThreeProcessesWritingAtOnceLoseNothing)
 {
     const int n = 400;
     QProcess a, b;
@@ -131,11 +142,7 @@ TEST_F(ConcurrencyTest, AWriterMeetingALockShowsTheHourglassGivesUpWith3218AndSu
 TEST_F(ConcurrencyTest, TwoProgramsChangingDifferentFieldsOfOneRecordKeepBothChanges)
 {
     daotest::Session first(file()), second(file());
-    const QString edit = QStringLiteral("edit\tSELECT * FROM TVEH WHERE TVEH_IMMAT = 'AB-100-CD'");
-    ASSERT_EQ(first.send(edit), QStringLiteral("ok"));
-    ASSERT_EQ(second.send(edit), QStringLiteral("ok"));
-    EXPECT_EQ(first.send(QStringLiteral("set\tTVEH_MARQUE\tRenault")), QStringLiteral("ok"));
-    EXPECT_EQ(first.send(QStringLiteral("update")), QStringLiteral("ok"));
+    editBothThenFirstSaves(first, second);
     // The second began its edit before the first saved: only the field it
     // changed is written.
     EXPECT_EQ(second.send(QStringLiteral("set\tTVEH_CODCLI\tC777")), QStringLiteral("ok"));
@@ -147,18 +154,14 @@ TEST_F(ConcurrencyTest, TwoProgramsChangingDifferentFieldsOfOneRecordKeepBothCha
 TEST_F(ConcurrencyTest, TheSameFieldChangedBetweenEditAndUpdateGives3197)
 {
     daotest::Session first(file()), second(file());
-    const QString edit = QStringLiteral("edit\tSELECT * FROM TVEH WHERE TVEH_IMMAT = 'AB-100-CD'");
-    ASSERT_EQ(first.send(edit), QStringLiteral("ok"));
-    ASSERT_EQ(second.send(edit), QStringLiteral("ok"));
-    EXPECT_EQ(first.send(QStringLiteral("set\tTVEH_MARQUE\tRenault")), QStringLiteral("ok"));
-    EXPECT_EQ(first.send(QStringLiteral("update")), QStringLiteral("ok"));
+    editBothThenFirstSaves(first, second);
     EXPECT_EQ(second.send(QStringLiteral("set\tTVEH_MARQUE\tIveco")), QStringLiteral("ok"));
     const QString refused = second.send(QStringLiteral("update"));
     EXPECT_TRUE(refused.startsWith(QStringLiteral("err 3197 "))) << refused.toStdString();
     EXPECT_TRUE(refused.contains(QStringLiteral("TVEH_MARQUE"))) << refused.toStdString();
     EXPECT_EQ(vehicle(QStringLiteral("TVEH_MARQUE")), QStringLiteral("Renault"));
     // A new edit takes the record as it is now, and saves.
-    ASSERT_EQ(second.send(edit), QStringLiteral("ok"));
+    ASSERT_EQ(second.send(EditVehicle), QStringLiteral("ok"));
     EXPECT_EQ(second.send(QStringLiteral("set\tTVEH_MARQUE\tIveco")), QStringLiteral("ok"));
     EXPECT_EQ(second.send(QStringLiteral("update")), QStringLiteral("ok"));
     EXPECT_EQ(vehicle(QStringLiteral("TVEH_MARQUE")), QStringLiteral("Iveco"));
