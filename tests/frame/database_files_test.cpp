@@ -4,7 +4,9 @@
 #include "frame/F_EVOLUTION.h"
 #include "frame/MDIMENU_VEH.h"
 #include "frame_fixture.h"
+#include "reminders/FRELANCES.h"
 #include "reminders/gword.h"
+#include "vehicles/FFICVEH.h"
 
 #include "demo/demo_suite.h"
 #include "platform/forms/forms.h"
@@ -40,6 +42,7 @@ TEST_F(DatabaseFiles, AStartUpAndTheReleaseNotesLeaveThePathsAndNotesFilesAsThey
     ASSERT_FALSE(notes.isEmpty());
 
     MDIMENU_VEH& main = forms::instance<MDIMENU_VEH>();
+    main.Raccorde({&forms::instance<FFICVEH>, &forms::instance<FRELANCES>, &Cree_Outil_Word});
     main.Load();
     main.Show();
     forms::testing::processEvents();
