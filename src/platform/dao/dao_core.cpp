@@ -510,6 +510,9 @@ std::shared_ptr<DbCore> DbCore::open(const QString& name, bool exclusive, bool r
                 raiseUnreadable(shown, walHeader(head));
             raiseSqlite(c, step, name);
         }
+        // A new file gets its header now: an empty file is no database.
+        if (create)
+            execSimple(c, "PRAGMA user_version = 0", name);
         if (exclusive)
             execSimple(c, "PRAGMA locking_mode=EXCLUSIVE", name);
     } catch (...) {

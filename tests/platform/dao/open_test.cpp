@@ -1,6 +1,7 @@
 // Opening and creating databases, and what a file that is no database gives.
 #include "dao_test_util.h"
 
+#include <QDir>
 #include <QFile>
 
 using namespace dao;
@@ -111,4 +112,11 @@ TEST_F(OpenTest, ARecordSourceIsAStatementOrATableName)
     EXPECT_EQ(errorOf([&] { db->OpenRecordset(QStringLiteral("DELETE FROM T"), dbOpenDynaset); }), 3219);
     EXPECT_EQ(errorOf([&] { db->OpenRecordset(QStringLiteral("SELECT * FROM T"), dbOpenTable); }), 3219);
     EXPECT_EQ(errorOf([&] { db->OpenRecordset(QStringLiteral("T2"), dbOpenDynaset); }), 3078);
+}
+
+TEST_F(OpenTest, ANewDatabaseWithoutTablesIsADatabaseAndLeavesNoJournal)
+{
+    create()->Close();
+    EXPECT_EQ(errorOf([&] { open()->TableDefsCollection().Count(); }), 0);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("test.mdb")});
 }
