@@ -32,6 +32,16 @@ inline void executeAll(const dao::DatabasePtr& db, std::initializer_list<const c
         db->Execute(QString::fromUtf8(sql));
 }
 
+// One field of every row a statement gives, as text.
+inline QStringList column(const dao::DatabasePtr& db, const QString& sql, int field = 0)
+{
+    QStringList out;
+    auto rs = db->OpenRecordset(sql);
+    for (; !rs->Eof(); rs->MoveNext())
+        out << rs->Fields(field).Value().text();
+    return out;
+}
+
 // The number of the run-time error a statement raises, 0 when none.
 template <class F>
 int errorOf(F&& f, QString* text = nullptr)

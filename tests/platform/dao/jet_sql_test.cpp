@@ -41,14 +41,7 @@ protected:
         return rs->Fields(0).Value();
     }
 
-    QStringList column(const QString& sql, int field = 0)
-    {
-        QStringList out;
-        auto rs = db->OpenRecordset(sql);
-        for (; !rs->Eof(); rs->MoveNext())
-            out << rs->Fields(field).Value().text();
-        return out;
-    }
+    QStringList column(const QString& sql, int field = 0) { return daotest::column(db, sql, field); }
 };
 
 } // namespace

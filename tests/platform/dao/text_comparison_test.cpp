@@ -31,14 +31,7 @@ protected:
         });
     }
 
-    QStringList column(const QString& sql)
-    {
-        QStringList out;
-        auto rs = db->OpenRecordset(sql);
-        for (; !rs->Eof(); rs->MoveNext())
-            out << rs->Fields(0).Value().text();
-        return out;
-    }
+    QStringList column(const QString& sql) { return daotest::column(db, sql); }
     // SQLite's plan for a statement once translated.
     QString plan(const QString& jetSql)
     {
