@@ -93,7 +93,7 @@ std::vector<ControlDef> Controles()
             {Source_TVEH, Lie_A("TVEH_Note2"), {"MaxLength", 100}}},
 
         // Documents, and the panel of the user fields 3 to 22.
-        {"ImageButton","Cmd_Images",          -1, "SST_ONGLET:1",   "&Images",                   9480,  540,  1080,  420,   25,
+        {"CommandButton","Cmd_Images",        -1, "SST_ONGLET:1",   "&Images",                   9480,  540,  1080,  420,   25,
             {{"ToolTipText", Bulle("Images", "Images liées au véhicule")}}},
         {"PictureBox", "Picture1",            -1, "SST_ONGLET:1",   "",                          5880,  1260, 4680,  4740,  -1,
             {{"BorderStyle", 0}}},

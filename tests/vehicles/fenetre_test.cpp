@@ -407,8 +407,10 @@ TEST_F(Fenetre, Pictures)
     f.SST_ONGLET->setTab(1);
     ft::processEvents();
     EXPECT_TRUE(f.outerWindow()->grab().save(dossier + QStringLiteral("/vehicules_detail.png")));
-    f.Frm_TypTrav->setVisible(true);
-    ft::processEvents();
+    // The picker, opened by F4 in the type of works.
+    ft::focus(f.DBG_DETAIL);
+    ft::pressKey(f.DBG_DETAIL, vbKeyF4);
+    ASSERT_TRUE(f.Frm_TypTrav->Visible());
     EXPECT_TRUE(f.outerWindow()->grab().save(dossier + QStringLiteral("/vehicules_types_travaux.png")));
 }
 

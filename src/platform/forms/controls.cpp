@@ -1136,6 +1136,30 @@ const PropertyLookup* PictureBox::kindProperties() const { return &PictureBoxPro
 // ===========================================================================
 
 namespace {
+// The row of tabs: each tab as high as the row (the tab height), whatever
+// its font needs.
+class TabRow : public QTabBar {
+public:
+    using QTabBar::QTabBar;
+    int rowHeight = 0;
+
+protected:
+    QSize tabSizeHint(int index) const override
+    {
+        QSize s = QTabBar::tabSizeHint(index);
+        if (rowHeight > 0)
+            s.setHeight(rowHeight);
+        return s;
+    }
+    QSize minimumTabSizeHint(int index) const override
+    {
+        QSize s = QTabBar::minimumTabSizeHint(index);
+        if (rowHeight > 0)
+            s.setHeight(rowHeight);
+        return s;
+    }
+};
+
 class TabBox : public QWidget {
 public:
     std::function<void()> onResize;
@@ -1157,7 +1181,7 @@ TabControl::TabControl() : Control(QStringLiteral("TabControl"))
     panel_ = new QFrame(box_);
     panel_->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
     panel_->setAutoFillBackground(true);
-    bar_ = new QTabBar(box_);
+    bar_ = new TabRow(box_);
     bar_->setDrawBase(false);
     bar_->setExpanding(false);
     bar_->setFocusPolicy(Qt::StrongFocus);
@@ -1180,6 +1204,12 @@ void TabControl::layoutParts()
 {
     const int w = box_->width(), h = box_->height();
     const int th = std::max(1, twipsToPixels(tabHeight_));
+    auto* row = static_cast<TabRow*>(bar_);
+    if (row->rowHeight != th) {
+        row->rowHeight = th;
+        // The tabs' sizes are measured again when a tab changes.
+        row->setTabText(0, row->tabText(0));
+    }
     // The row of tabs is only as wide as its tabs, so that a child placed
     // in the tab row beside them (a toolbar) shows.
     bar_->setGeometry(0, 0, std::min(w, bar_->sizeHint().width()), th);

@@ -193,6 +193,22 @@ TEST_F(ShownChild, TabRowLeavesItsEmptyPartToOtherControls)
     EXPECT_GE(row->width(), row->sizeHint().width());
 }
 
+TEST_F(ShownChild, TabsAreAsHighAsTheTabHeight)
+{
+    // A taller tab row (a screen fit scales it, not the font) gives taller
+    // tabs, not an empty band between the tabs and the page.
+    TabControl* tab = child.SST_ONGLET;
+    QTabBar* row = tab->tabBar();
+    for (int twips : {tab->TabHeight(), tab->TabHeight() * 2}) {
+        tab->setTabHeight(twips);
+        ft::processEvents();
+        const int th = forms::twipsToPixels(twips);
+        EXPECT_EQ(row->height(), th);
+        for (int t = 0; t < row->count(); ++t)
+            EXPECT_EQ(row->tabRect(t).height(), th) << twips;
+    }
+}
+
 TEST(Controls, StatusBarPanels)
 {
     ft::GTestSession session;
