@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -79,6 +80,26 @@ inline RawWalk rawWalk(const QString& file, const QString& sqliteSql)
     walk.ms = ms(t);
     sqlite3_close(db);
     return walk;
+}
+
+// The plan SQLite gives for a statement on a file of the database layer,
+// one line per step.
+inline QStringList queryPlan(const QString& file, const QString& sqliteSql)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    dao::registerJetFunctions(db);
+    const QByteArray q = (QStringLiteral("EXPLAIN QUERY PLAN ") + sqliteSql).toUtf8();
+    QStringList out;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, q.constData(), -1, &s, nullptr) != SQLITE_OK)
+        out << QStringLiteral("(refusé : %1)").arg(QString::fromUtf8(sqlite3_errmsg(db)));
+    else
+        while (sqlite3_step(s) == SQLITE_ROW)
+            out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 3)));
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return out;
 }
 
 } // namespace bench

@@ -47,17 +47,8 @@ QString busiestVehicle(const QString& mainFile)
 
 void printPlan(const QString& file, const QString& sql)
 {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    dao::registerJetFunctions(db);
-    const QByteArray q = (QStringLiteral("EXPLAIN QUERY PLAN ") + sql).toUtf8();
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, q.constData(), -1, &s, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(s) == SQLITE_ROW)
-            std::printf("    %s\n", reinterpret_cast<const char*>(sqlite3_column_text(s, 3)));
-    }
-    sqlite3_finalize(s);
-    sqlite3_close(db);
+    for (const QString& step : bench::queryPlan(file, sql))
+        std::printf("    %s\n", qPrintable(step));
 }
 
 } // namespace

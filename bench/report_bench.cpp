@@ -14,7 +14,7 @@
 // places with one QPdfWriter per sheet.
 // Targets: the report engine within 2x the hand-written sheets; the time
 // per sheet at 50,000 vehicles within 1.2x of the time at 500.
-#include "bench_util.h"
+#include "bench_suite.h"
 
 #include "platform/dao/dao.h"
 #include "platform/report/formula.h"
@@ -235,17 +235,6 @@ double handSheets(const demo::SuiteInfo& suite, const std::vector<Sheet>& sheets
     return bench::ms(t);
 }
 
-demo::SuiteInfo suiteOf(const QString& folder, int factor)
-{
-    std::printf("Suite de démonstration (facteur %d) dans %s...\n", factor, qPrintable(folder));
-    std::fflush(stdout);
-    QElapsedTimer t;
-    t.start();
-    demo::SuiteInfo info = demo::buildSuite(folder, factor);
-    std::printf("  %ld véhicules, %ld travaux, construite en %.1f s\n", info.vehicles, info.works, bench::ms(t) / 1000);
-    return info;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -258,8 +247,8 @@ int main(int argc, char** argv)
     QDir().mkpath(folder);
     const QString pdf = QDir(folder).filePath(QStringLiteral("fiche.pdf"));
 
-    const demo::SuiteInfo small = suiteOf(QDir(folder).filePath(QStringLiteral("petite")), 4);
-    const demo::SuiteInfo large = suiteOf(QDir(folder).filePath(QStringLiteral("grande")), 417);
+    const demo::SuiteInfo small = bench::suiteOf(QDir(folder).filePath(QStringLiteral("petite")), 4);
+    const demo::SuiteInfo large = bench::suiteOf(QDir(folder).filePath(QStringLiteral("grande")), 417);
     const std::vector<Sheet> smallSheets = pickSheets(small, count);
     const std::vector<Sheet> largeSheets = pickSheets(large, count);
 
