@@ -64,6 +64,32 @@ long countBySource(const dao::DatabasePtr& db, dao::Recordset* rs)
     return n;
 }
 
+// Up to this many records (about as many as a list shows first, which are
+// read anyway), a recordset is counted by reaching its end.
+constexpr long RecordsCountedByWalking = 100;
+
+// The number of records of a recordset that ends within `limit` records,
+// counted by moving through them (its statement has run already: a sorted
+// statement has done all its work, and counting it again would do that work
+// twice); -1 for a longer recordset. Only for a recordset that can be
+// moved now (RecordSource::readable).
+long countWithin(dao::Recordset* rs, long limit)
+{
+    if (rs->Type() == dao::dbOpenTable)
+        return -1;
+    SavedPosition keep(rs);
+    long n = 0;
+    const bool walked = rt::ResumeNext([&] {
+        rs->MoveFirst();
+        while (!rs->Eof() && n <= limit) {
+            ++n;
+            rs->MoveNext();
+        }
+    });
+    keep.restore();
+    return walked && n <= limit ? n : -1;
+}
+
 } // namespace
 
 RecordSource::RecordSource(bound::Data* data)
@@ -95,7 +121,9 @@ long RecordSource::count() const
     dao::Recordset* rs = data_->rawRecordset();
     if (rs->Eof() && rs->Bof())
         return 0;
-    long n = countBySource(data_->Database(), rs);
+    long n = readable() ? countWithin(rs, RecordsCountedByWalking) : -1;
+    if (n < 0)
+        n = countBySource(data_->Database(), rs);
     if (n < 0 && rs->EditMode() == dao::dbEditNone) {
         SavedPosition keep(rs);
         rs->MoveLast();

@@ -26,8 +26,9 @@ public:
         int type; // dao DataTypeEnum
     };
     std::vector<Field> fields() const;
-    // The number of records, counted by the database on the same source so
-    // that they need not be read now; else by reaching the last record.
+    // The number of records: a short recordset by moving through it; a
+    // longer one counted by the database on the same source so that its
+    // records need not be read now; else by reaching the last record.
     long count() const;
     // A record is being added through the data control.
     bool adding() const;

@@ -374,6 +374,25 @@ TEST_F(BoundGrid, ASelectionRunAsTheListDialogsRunIt)
     EXPECT_EQ(g.MaxRows(), 40);
 }
 
+TEST_F(BoundGrid, EveryRecordIsCountedShortAndLongStatementsAlike)
+{
+    // A short result is counted as it is walked, a long one by the database:
+    // the counts on either side of the point where one gives way to the
+    // other, the data control left on the first record.
+    make(300);
+    FListe& f = openForm();
+    Grid& g = *f.DBG_Liste;
+    for (const int n : {1, 99, 100, 101, 102, 300}) {
+        const QString last = QStringLiteral("AB-%1").arg(n, 5, 10, QLatin1Char('0'));
+        f.DBD_TVEH->setRecordSource(QStringLiteral("SELECT * FROM TVEH WHERE TVEH_IMMAT <= '%1' ORDER BY TVEH_IMMAT DESC;").arg(last));
+        f.DBD_TVEH->Refresh();
+        EXPECT_EQ(g.MaxRows(), n) << n;
+        EXPECT_EQ(f.CTX_IMMAT->Text(), last) << n;
+        EXPECT_EQ(f.DBD_TVEH->Recordset()->AbsolutePosition(), 0) << n;
+        EXPECT_EQ(g.GetText(1, n), QStringLiteral("AB-00001")) << n;
+    }
+}
+
 // A key that ends an edit in a grid of a form reaches the form's and the
 // grid's key handlers once, as any other key.
 TEST_F(BoundGrid, EnterThatEndsAnEditReachesTheGridsKeyDown)
