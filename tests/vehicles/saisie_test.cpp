@@ -207,6 +207,46 @@ TEST_F(Saisie, ADuplicateMadeByEditingEndsInTheSaveMessage)
     EXPECT_TRUE(travaux(immat)[0].startsWith(QStringLiteral("CT|36|")));
 }
 
+// Another program writing while the vehicle is saved: the save waits, then
+// ends in the save's message with the lock error; nothing is lost and the
+// same save succeeds once the other program has done.
+TEST_F(Saisie, ASaveThatMeetsALockLosesNothingAndSucceedsLater)
+{
+    const QString immat = demo::sample::QuoteImmat;
+    FFICVEH& f = detail(immat);
+    const QStringList avant = travaux(immat);
+    dao::setLockWait(200);
+    struct Retour {
+        ~Retour() { dao::setLockWait(5000); }
+    } retour;
+
+    ft::type(f.CTX_MARQUE, QStringLiteral("Renault Trucks"));
+    ASSERT_TRUE(f.DBG_DETAIL->typeInCell(2, 1, QStringLiteral("18")));
+    auto autre = base();
+    autre->BeginTrans();
+    autre->Execute(QStringLiteral("UPDATE TVEH SET TVEH_Note2 = 'vu' WHERE TVEH_IMMAT = 'AB 12 CD'"));
+
+    ft::answerNext(vbOK);
+    ft::click(f.Cmd_Update);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_TRUE(boxes()[0].prompt.startsWith(QStringLiteral("Cmd_Update Err. 3218 : "))) << boxes()[0].prompt.toStdString();
+    EXPECT_EQ(boxes()[0].icon, vbCritical);
+    EXPECT_EQ(boxes()[0].title, f.Caption());
+    EXPECT_EQ(champ(immat, "TVEH_MARQUE").text(), QStringLiteral("Renault"));
+    EXPECT_EQ(travaux(immat), avant);
+    EXPECT_EQ(f.CTX_MARQUE->Text(), QStringLiteral("Renault Trucks"));
+    EXPECT_EQ(f.DBG_DETAIL->GetText(2, 1), QStringLiteral("18"));
+    EXPECT_TRUE(Saisie_En_Cours(f));
+
+    autre->CommitTrans();
+    ft::click(f.Cmd_Update);
+    EXPECT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(champ(immat, "TVEH_MARQUE").text(), QStringLiteral("Renault Trucks"));
+    EXPECT_TRUE(travaux(immat)[0].startsWith(QStringLiteral("CT|18|"))) << travaux(immat)[0].toStdString();
+    EXPECT_EQ(champ(demo::sample::BlankImmat, "TVEH_Note2").text(), QStringLiteral("vu"));
+    EXPECT_FALSE(Saisie_En_Cours(f));
+}
+
 TEST_F(Saisie, ADateThatIsNoDateStopsTheSaveAfterTheVehicle)
 {
     const QString immat = demo::sample::AbandonedImmat;
