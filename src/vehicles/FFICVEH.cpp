@@ -148,8 +148,11 @@ std::vector<ControlDef> Controles()
         // Data controls.
         {"Data",       "DBD_TVEH",            -1, "",               "",                          0,     0,    1200,  300,   -1,
             {{"RecordSource", "select * from TVEH"}, Cache}},
+        // The detail tab selects the works of the vehicle it shows; until
+        // then, none (not every work of the file, read at each opening for
+        // nothing).
         {"Data",       "DBD_DETAIL",          -1, "",               "",                          0,     0,    1200,  300,   -1,
-            {{"RecordSource", "SELECT * FROM TVEH_DETAIL"}, Cache}},
+            {{"RecordSource", Sql_Travaux(QString())}, Cache}},
         // The types of works in the order of their codes, so that the
         // picker shows the codes nearest to one that does not exist.
         {"Data",       "DBD_TTYP",            -1, "",               "",                          0,     0,    1200,  300,   -1,
