@@ -19,11 +19,11 @@
 
 #include "platform/dao/dao.h"
 #include "platform/forms/forms.h"
-#include "platform/forms/testing.h"
 #include "platform/grid/grid_p.h"
 #include "platform/runtime/strings.h"
 
 #include "demo/demo_suite.h"
+#include "support/testing.h"
 
 #include <QApplication>
 #include <QDir>

@@ -34,7 +34,7 @@
 #include "demo/demo_suite.h"
 #include "platform/dao/dao.h"
 #include "platform/forms/forms.h"
-#include "platform/forms/testing.h"
+#include "support/testing.h"
 
 #include <QApplication>
 #include <QDir>

@@ -123,7 +123,7 @@ void Lire_Params_Locaux(const QByteArray& octets)
     }
 }
 
-void Init_Params_Locaux()
+void Params_Locaux_Defaut()
 {
     Mire_Active = true;
     Mire_Apro.clear();
@@ -136,6 +136,11 @@ void Init_Params_Locaux()
     Mire_Car.clear();
     Dev_Cal.clear();
     Type_Calendrier = 0;
+}
+
+void Init_Params_Locaux()
+{
+    Params_Locaux_Defaut();
 
     const QString chemin = Trouver_Fichier(Dossier_Parent_Courant() + QStringLiteral("kestramo.ini"));
     if (chemin.isEmpty())

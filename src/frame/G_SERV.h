@@ -11,3 +11,7 @@ void Init_Params_Locaux();
 // Reads the lines of the settings file's content up to the first empty one;
 // an error in a line is raised, and the lines before it are kept.
 void Lire_Params_Locaux(const QByteArray& octets);
+
+// The values that the settings file sets back to their defaults (Site_Defaut
+// excepted, which a reading only sets).
+void Params_Locaux_Defaut();

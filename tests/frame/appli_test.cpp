@@ -2,7 +2,9 @@
 // and the suite's folders.
 #include "frame/APPLI.h"
 #include "frame/CHEMINS.h"
-#include "suite_folder.h"
+#include "support/error_capture.h"
+#include "support/application.h"
+#include "support/suite_folder.h"
 
 #include "platform/runtime/errors.h"
 
@@ -93,20 +95,20 @@ TEST(ConvNumerique, BlanksNumbersAndMismatch)
     EXPECT_EQ(Conv_Numerique(QStringLiteral("   ")), 0.0);
     EXPECT_EQ(Conv_Numerique(QStringLiteral("12")), 12.0);
     EXPECT_DOUBLE_EQ(Conv_Numerique(QStringLiteral(" 3,5 ")), 3.5);
-    try {
-        Conv_Numerique(QStringLiteral("12abc"));
-        FAIL() << "no error";
-    } catch (const rt::RuntimeError& e) {
-        EXPECT_EQ(e.Number(), 13);
-    }
+    EXPECT_EQ(testsupport::errorOf([] { Conv_Numerique(QStringLiteral("12abc")); }), 13);
 }
 
 // The current directory and KESTRAMO_HOME of a suite for one test.
 class SuiteFolders : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(folder.entered()); }
+    void SetUp() override
+    {
+        testsupport::resetApplication();
+        ASSERT_TRUE(folder.entered());
+    }
+    void TearDown() override { testsupport::resetApplication(); }
     QString suite() const { return folder.root(); }
-    frametest::SuiteFolder folder;
+    testsupport::SuiteFolder folder;
 };
 
 TEST_F(SuiteFolders, FixedPathsGoToTheParentOfTheCurrentDirectory)

@@ -1,5 +1,6 @@
 // The main window: start-up sequence, caption, status bar, menus, resize.
 #include "frame/MDIMENU_VEH.h"
+#include "frame/M_ECRAN.h"
 #include "frame_fixture.h"
 #include "reminders/FRELANCES.h"
 #include "reminders/gword.h"
@@ -23,13 +24,7 @@ protected:
     void SetUp() override
     {
         DatabaseSuiteTest::SetUp();
-        Outil_Word.reset();
         forms::testing::setScreenSize(19200, 14400);
-    }
-    void TearDown() override
-    {
-        Outil_Word.reset();
-        DatabaseSuiteTest::TearDown();
     }
     // Loads the main window (its start-up runs); true when the program went on.
     bool start()

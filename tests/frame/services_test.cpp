@@ -8,7 +8,7 @@
 #include "platform/bound/data.h"
 #include "platform/forms/forms.h"
 #include "platform/grid/grid.h"
-#include "platform/forms/gtest_session.h"
+#include "support/application.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -50,15 +50,13 @@ public:
     FTEST() : Form(testDesign()) {}
 };
 
-class FormServices : public ::testing::Test {
+class FormServices : public testsupport::ApplicationTest {
 protected:
     void SetUp() override
     {
         registerKinds();
-        Identifie_Application();
-        sess = std::make_unique<forms::testing::GTestSession>();
+        ApplicationTest::SetUp();
     }
-    void TearDown() override { sess.reset(); }
 
     FTEST& form()
     {
@@ -68,7 +66,6 @@ protected:
             c->setDataChanged(false);
         return f;
     }
-    std::unique_ptr<forms::testing::Session> sess;
 };
 
 TEST_F(FormServices, UnsavedChanges)
@@ -130,14 +127,14 @@ TEST_F(FormServices, TextSelectionOfTheActiveTextBoxOnly)
     // A button as the active control: nothing happens, nothing is reported.
     forms::testing::focus(f.control(QStringLiteral("Cmd_Ok")));
     Selection_Texte();
-    EXPECT_TRUE(sess->boxes().empty());
+    EXPECT_TRUE(boxes().empty());
 }
 
 TEST_F(FormServices, FreeingBoundListsIgnoresErrors)
 {
     FTEST& f = form();
     Libere_RowSource(f);
-    EXPECT_TRUE(sess->boxes().empty());
+    EXPECT_TRUE(boxes().empty());
 }
 
 TEST_F(FormServices, EnterMovesToTheNextField)
@@ -145,13 +142,13 @@ TEST_F(FormServices, EnterMovesToTheNextField)
     int key = vbKeyReturn;
     EXPECT_TRUE(Entree_Suivant(key));
     EXPECT_EQ(key, 0);
-    ASSERT_EQ(sess->services().keys.size(), 1u);
-    EXPECT_EQ(sess->services().keys[0], QStringLiteral("{TAB}"));
+    ASSERT_EQ(session().services().keys.size(), 1u);
+    EXPECT_EQ(session().services().keys[0], QStringLiteral("{TAB}"));
 
     key = 'A';
     EXPECT_FALSE(Entree_Suivant(key));
     EXPECT_EQ(key, 'A');
-    EXPECT_EQ(sess->services().keys.size(), 1u);
+    EXPECT_EQ(session().services().keys.size(), 1u);
 }
 
 TEST_F(FormServices, TranslationHookChangesNothing)

@@ -88,10 +88,7 @@ TEST_F(SettingsFile, ValueThatIsNoNumberStopsTheReadingWithItsMessage)
     writeFile(QStringLiteral("kestramo.ini"), "CALENDRIER=1\r\nDEVCAL=EUR\r\nCALENDRIER=abc\r\nMIRE=OFF\r\nSITE=LYO\r\n");
     forms::testing::answerNext(forms::vbOK);
     Init_Params_Locaux();
-    ASSERT_EQ(boxes().size(), 1u);
-    EXPECT_EQ(boxes()[0].prompt, QStringLiteral("Procedure Init_Params_Locaux : Type incompatible"));
-    EXPECT_EQ(boxes()[0].buttons, forms::vbOKOnly);
-    EXPECT_EQ(boxes()[0].title, QStringLiteral("TOLVARK"));
+    EXPECT_TRUE(testsupport::oneBox(boxes(), QStringLiteral("Procedure Init_Params_Locaux : Type incompatible"), 0, forms::vbOKOnly, QStringLiteral("TOLVARK")));
     EXPECT_EQ(Type_Calendrier, 1);          // set before the error
     EXPECT_EQ(Dev_Cal, QStringLiteral("EUR"));
     EXPECT_TRUE(Mire_Active);               // after the error: not read

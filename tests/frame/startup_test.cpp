@@ -2,6 +2,7 @@
 #include "frame/APPLI.h"
 #include "frame/M_PATCH_VEH.h"
 #include "frame_fixture.h"
+#include "support/error_capture.h"
 
 #include "platform/dao/dao.h"
 #include "platform/runtime/errors.h"
@@ -42,11 +43,7 @@ TEST_F(ControlAppli, NoPathsDatabaseEndsTheProgram)
 {
     answerNext(forms::vbOK);
     EXPECT_TRUE(run());
-    ASSERT_EQ(boxes().size(), 1u);
-    EXPECT_EQ(boxes()[0].prompt, QStringLiteral("La base de données DBPATH.MDB est introuvable !"));
-    EXPECT_EQ(boxes()[0].icon, forms::vbCritical);
-    EXPECT_EQ(boxes()[0].buttons, forms::vbOKOnly);
-    EXPECT_EQ(boxes()[0].title, QStringLiteral("TOLVARK"));
+    EXPECT_TRUE(testsupport::oneBox(boxes(), QStringLiteral("La base de données DBPATH.MDB est introuvable !"), forms::vbCritical, forms::vbOKOnly, QStringLiteral("TOLVARK")));
     EXPECT_FALSE(Base_Principale);
 }
 
@@ -59,8 +56,7 @@ TEST_F(ControlAppli, PathsDatabaseInTheModuleFolderIsNotLookedAt)
     makeMain();
     answerNext(forms::vbOK);
     EXPECT_TRUE(run());
-    ASSERT_EQ(boxes().size(), 1u);
-    EXPECT_EQ(boxes()[0].prompt, QStringLiteral("La base de données DBPATH.MDB est introuvable !"));
+    EXPECT_TRUE(testsupport::oneBox(boxes(), QStringLiteral("La base de données DBPATH.MDB est introuvable !"), forms::vbCritical));
 }
 
 TEST_F(ControlAppli, NoEntry2EndsTheProgramEvenWithEntry1)
@@ -70,10 +66,7 @@ TEST_F(ControlAppli, NoEntry2EndsTheProgramEvenWithEntry1)
     makePaths(paths);
     answerNext(forms::vbOK);
     EXPECT_TRUE(run());
-    ASSERT_EQ(boxes().size(), 1u);
-    EXPECT_EQ(boxes()[0].prompt, QStringLiteral("Cette application ne peut pas fonctionner sans BARNIKS"));
-    EXPECT_EQ(boxes()[0].icon, 0);
-    EXPECT_EQ(boxes()[0].buttons, forms::vbOKOnly);
+    EXPECT_TRUE(testsupport::oneBox(boxes(), QStringLiteral("Cette application ne peut pas fonctionner sans BARNIKS"), 0, forms::vbOKOnly));
     EXPECT_FALSE(Base_Principale);
 }
 
@@ -117,11 +110,7 @@ TEST_P(ControlAppliVersion, OnlyTheExactVersionOrNullPasses)
         answerNext(forms::vbOK);
     EXPECT_EQ(run(), c.ends);
     if (c.ends) {
-        ASSERT_EQ(boxes().size(), 1u);
-        EXPECT_EQ(boxes()[0].prompt,
-                  QStringLiteral("Ce programme est en version 9.5 et la base de données en version ") + c.version.text());
-        EXPECT_EQ(boxes()[0].icon, 0);
-        EXPECT_EQ(boxes()[0].buttons, forms::vbOKOnly);
+        EXPECT_TRUE(testsupport::oneBox(boxes(), QStringLiteral("Ce programme est en version 9.5 et la base de données en version ") + c.version.text(), 0, forms::vbOKOnly));
     } else {
         EXPECT_TRUE(boxes().empty());
         EXPECT_TRUE(Base_Principale);
@@ -142,13 +131,8 @@ TEST_F(ControlAppli, MissingMainDatabaseIsReportedAndTheStartUpGoesOn)
     ASSERT_EQ(boxes().size(), 1u);
     // The engine's own text, as it words it for that file.
     QString engineText;
-    try {
-        dao::DBEngine().Workspaces(0).OpenDatabase(mainFile());
-        ADD_FAILURE() << "the main database opened";
-    } catch (const rt::RuntimeError& e) {
-        EXPECT_EQ(e.Number(), rt::ErrFileNotFound);
-        engineText = e.Description();
-    }
+    EXPECT_EQ(testsupport::errorOf([&] { dao::DBEngine().Workspaces(0).OpenDatabase(mainFile()); }, &engineText),
+              rt::ErrFileNotFound);
     EXPECT_FALSE(engineText.isEmpty());
     EXPECT_EQ(boxes()[0].prompt, QStringLiteral("control appli: (2) : ") + engineText);
     EXPECT_EQ(boxes()[0].buttons, forms::vbOKOnly);
@@ -175,8 +159,7 @@ TEST_F(ControlAppli, EmptyParametersTableIsReportedAtStep3)
     makeSuite(main);
     answerNext(forms::vbOK);
     EXPECT_FALSE(run());
-    ASSERT_EQ(boxes().size(), 1u);
-    EXPECT_EQ(boxes()[0].prompt, QStringLiteral("control appli: (3) : ") + rt::errorText(rt::ErrNoCurrentRecord));
+    EXPECT_TRUE(testsupport::oneBox(boxes(), QStringLiteral("control appli: (3) : ") + rt::errorText(rt::ErrNoCurrentRecord)));
     EXPECT_TRUE(Base_Principale); // open, its version unchecked
     EXPECT_EQ(Chemin_Donnees, dataFolder());
 }
@@ -237,11 +220,8 @@ TEST_P(PatchStructureAdds, MissingFieldsAreAddedAndReported)
     open(main);
     answerNext(forms::vbOK);
     EXPECT_TRUE(Patch_Structure());
-    ASSERT_EQ(boxes().size(), 1u);
-    EXPECT_EQ(boxes()[0].prompt, QStringLiteral("Une mise à jour de structure des données a été effectuée.\r\n")
-                                     + QString::fromUtf8(c.journal) + QStringLiteral("L'application doit être redémarrée..."));
-    EXPECT_EQ(boxes()[0].buttons, forms::vbOKOnly);
-    EXPECT_EQ(boxes()[0].title, QStringLiteral("TOLVARK"));
+    EXPECT_TRUE(testsupport::oneBox(boxes(), QStringLiteral("Une mise à jour de structure des données a été effectuée.\r\n")
+                                     + QString::fromUtf8(c.journal) + QStringLiteral("L'application doit être redémarrée..."), 0, forms::vbOKOnly, QStringLiteral("TOLVARK")));
     EXPECT_FALSE(Patch_Erreur);
     Base_Principale.reset();
     EXPECT_TRUE(hasField(QStringLiteral("TVEH_Note1")));
@@ -273,11 +253,10 @@ TEST_F(PatchStructure, AddingRefusedStillReportsTheFieldsAndEnds)
     answerNext(forms::vbOK);
     EXPECT_TRUE(Patch_Structure());
     EXPECT_TRUE(Patch_Erreur);
-    ASSERT_EQ(boxes().size(), 1u);
-    EXPECT_EQ(boxes()[0].prompt, QStringLiteral("Une mise à jour de structure doit être effectuée.\r\n"
+    EXPECT_TRUE(testsupport::oneBox(boxes(), QStringLiteral("Une mise à jour de structure doit être effectuée.\r\n"
                                                  "- Ajout champ TVEH_Note1 - Table : TVEH\r\n"
                                                  "- Ajout champ TVEH_Note2 - Table : TVEH\r\n"
-                                                 "Cela impose que tous les utilisateurs quittent KESTRAMO..."));
+                                                 "Cela impose que tous les utilisateurs quittent KESTRAMO...")));
     Base_Principale.reset();
     EXPECT_FALSE(hasField(QStringLiteral("TVEH_Note1")));
     EXPECT_FALSE(hasField(QStringLiteral("TVEH_Note2")));
@@ -299,11 +278,10 @@ TEST_F(PatchStructure, FieldUnderAnotherLetterCaseCountsAsMissing)
     answerNext(forms::vbOK);
     EXPECT_TRUE(Patch_Structure());
     EXPECT_TRUE(Patch_Erreur);
-    ASSERT_EQ(boxes().size(), 1u);
-    EXPECT_EQ(boxes()[0].prompt, QStringLiteral("Une mise à jour de structure doit être effectuée.\r\n"
+    EXPECT_TRUE(testsupport::oneBox(boxes(), QStringLiteral("Une mise à jour de structure doit être effectuée.\r\n"
                                                  "- Ajout champ TVEH_Note1 - Table : TVEH\r\n"
                                                  "\r\n"
-                                                 "Cela impose que tous les utilisateurs quittent KESTRAMO..."));
+                                                 "Cela impose que tous les utilisateurs quittent KESTRAMO...")));
 }
 
 TEST_F(PatchStructure, NoMainDatabaseOrNoVehicleTable)

@@ -8,9 +8,10 @@
 #include "demo/demo_suite.h"
 #include "frame/DECLARE.h"
 #include "platform/forms/forms.h"
-#include "platform/forms/gtest_session.h"
 #include "platform/word/errors.h"
 #include "platform/word/word_test_util.h"
+#include "support/application.h"
+#include "support/error_capture.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,26 +34,23 @@ public:
     FRELANCES_ESSAI() : Form(essaiDesign()) {}
 };
 
-struct Wrapper : ::testing::Test {
+struct Wrapper : testsupport::ApplicationTest {
     QTemporaryDir tmp;
-    std::unique_ptr<forms::testing::GTestSession> sess;
     GWORD g;
     WordObject w;
 
     void SetUp() override
     {
-        sess = std::make_unique<forms::testing::GTestSession>();
+        ApplicationTest::SetUp();
         qputenv("KESTRAMO_HOME", tmp.path().toUtf8() + "/");
-        NumAppli = 0;
     }
     void TearDown() override
     {
         w.reset();
         g.V_TSIGNETS.reset();
         g.V_DBSIGNETS.reset();
-        sess.reset();
         qunsetenv("KESTRAMO_HOME");
-        NumAppli = 0;
+        ApplicationTest::TearDown();
     }
     QString path(const QString& name) const { return tmp.path() + QLatin1Char('/') + name; }
     // The rows of the register, as "module/form/bookmark".
@@ -161,21 +159,21 @@ TEST_F(Wrapper, EachMemberReportsAFailureByItsOwnRule)
     for (const Case& c : cases) {
         WordObject gone1 = std::make_shared<word::Application>();
         gone1->Quit();
-        const size_t before = sess->boxes().size();
+        const size_t before = session().boxes().size();
         const QStringList titles = c.title ? QString::fromUtf8(c.title).split(QLatin1Char('|')) : QStringList();
         for (qsizetype i = 0; i < titles.size(); ++i)
             answerNext(forms::vbOK);
         EXPECT_EQ(c.call(g, gone1), c.result) << c.member;
         if (c.title) {
-            ASSERT_EQ(sess->boxes().size(), before + size_t(titles.size())) << c.member;
+            ASSERT_EQ(session().boxes().size(), before + size_t(titles.size())) << c.member;
             for (qsizetype i = 0; i < titles.size(); ++i) {
-                const forms::testing::MessageBoxRecord& box = sess->boxes()[before + size_t(i)];
+                const forms::testing::MessageBoxRecord& box = session().boxes()[before + size_t(i)];
                 EXPECT_EQ(box.title, titles[i]) << c.member;
                 EXPECT_EQ(box.prompt, gone) << c.member;
                 EXPECT_EQ(box.buttons, forms::vbOKOnly) << c.member;
             }
         } else {
-            EXPECT_EQ(sess->boxes().size(), before) << c.member;
+            EXPECT_EQ(session().boxes().size(), before) << c.member;
         }
     }
     // Closing: its own text under the application's title.
@@ -183,17 +181,17 @@ TEST_F(Wrapper, EachMemberReportsAFailureByItsOwnRule)
     gone2->Quit();
     answerNext(forms::vbOK);
     EXPECT_FALSE(g.W_FichierFermer(gone2, 2));
-    EXPECT_EQ(sess->lastBox().prompt, QStringLiteral("Evitez de fermer Word vous même avant de quitter"));
-    EXPECT_EQ(sess->lastBox().title, QString()); // the application's title
+    EXPECT_EQ(session().lastBox().prompt, QStringLiteral("Evitez de fermer Word vous même avant de quitter"));
+    EXPECT_EQ(session().lastBox().title, forms::App.Title()); // the application's title
     // Passing on: the error reaches the caller.
     for (const auto& call : std::vector<std::function<void()>>{
              [&] { g.W_Existe_Tableau(gone2); }, [&] { g.W_AtteindreNoteBasPgSuiv(gone2); }, [&] { g.W_DebutLigne(gone2); },
              [&] { g.W_EditionSignet(gone2, QStringLiteral("X")); }, [&] { g.W_SelInfo(gone2, 12); }})
-        EXPECT_EQ(wordtest::errorOf(call), word::ErrServerGone);
-    EXPECT_EQ(wordtest::errorOf([&] { g.W_ChDir(gone2, path(QStringLiteral("absent"))); }), 76);
+        EXPECT_EQ(testsupport::errorOf(call), word::ErrServerGone);
+    EXPECT_EQ(testsupport::errorOf([&] { g.W_ChDir(gone2, path(QStringLiteral("absent"))); }), 76);
     // An object variable that holds no application: error 91.
     WordObject none;
-    EXPECT_EQ(wordtest::errorOf([&] { g.W_Existe_Tableau(none); }), rt::ErrObjectNotSet);
+    EXPECT_EQ(testsupport::errorOf([&] { g.W_Existe_Tableau(none); }), rt::ErrObjectNotSet);
 }
 
 // --- The edge cases ----------------------------------------------------------
@@ -242,8 +240,8 @@ TEST_F(Wrapper, NewDocumentsTakeTheFirstTemplateFoundAndFailWithoutOne)
     g.W_CreationObjet(fresh);
     answerNext(forms::vbOK);
     EXPECT_FALSE(g.W_FichierNouveau(fresh, Variant(path(QStringLiteral("C")))));
-    EXPECT_EQ(sess->lastBox().title, QStringLiteral("Erreur Word (FichierNouveau)"));
-    EXPECT_EQ(sess->lastBox().prompt, word::errorText(word::ErrNoDocument));
+    EXPECT_EQ(session().lastBox().title, QStringLiteral("Erreur Word (FichierNouveau)"));
+    EXPECT_EQ(session().lastBox().prompt, word::errorText(word::ErrNoDocument));
     // A template missing while a document is open: False without a message.
     EXPECT_FALSE(g.W_FichierNouveau(w, Variant(path(QStringLiteral("C")))));
 }

@@ -1,6 +1,8 @@
 // The demo suite: files, tables and keys of each database, the sample data
 // the program's statements are run on, and the variants tests build.
 #include "demo/demo_suite.h"
+#include "support/error_capture.h"
+#include "support/rows.h"
 
 #include "platform/runtime/dates.h"
 #include "platform/runtime/errors.h"
@@ -17,43 +19,12 @@
 namespace {
 
 using rt::Variant;
+using testsupport::countRows;
+using testsupport::errorOf;
 
 dao::DatabasePtr open(const QString& file)
 {
     return dao::DBEngine().Workspaces(0).OpenDatabase(file);
-}
-
-long countRows(const dao::DatabasePtr& db, const QString& table)
-{
-    auto rs = db->OpenRecordset(table, dao::dbOpenTable);
-    if (rs->Eof())
-        return 0;
-    rs->MoveLast();
-    const long n = rs->RecordCount();
-    rs->Close();
-    return n;
-}
-
-// The number of the run-time error a statement raises, 0 when none.
-template <class F>
-int errorOf(F&& f)
-{
-    try {
-        f();
-    } catch (const rt::RuntimeError& e) {
-        return e.Number();
-    }
-    return 0;
-}
-
-long countStatement(const dao::DatabasePtr& db, const QString& sql)
-{
-    auto rs = db->OpenRecordset(sql, dao::dbOpenDynaset);
-    long n = 0;
-    for (; !rs->Eof(); rs->MoveNext())
-        ++n;
-    rs->Close();
-    return n;
 }
 
 // The due-visit statement of the reminders window for a reference date.
@@ -311,7 +282,7 @@ TEST_F(DemoSuite, DueVisitStatementListsTheWorksDueToday)
     EXPECT_TRUE(clients.contains(demo::sample::UnknownClientCode));
 
     // After 2100 plus its period the abandoned work comes due as well.
-    EXPECT_EQ(countStatement(main_, dueStatement(QDate(2101, 6, 1))), 300 - periodZero - withoutVisit);
+    EXPECT_EQ(countRows(main_, dueStatement(QDate(2101, 6, 1))), 300 - periodZero - withoutVisit);
 }
 
 TEST_F(DemoSuite, JobSitePairsGiveSeveralSitesToSomeVehicles)
@@ -364,7 +335,7 @@ TEST_F(DemoSuite, StockDatabaseHasOneInactiveSite)
     EXPECT_TRUE(rs->Fields("TSITE_Inactif").Value().toBool());
     rs->Close();
     EXPECT_EQ(countRows(db, "TSITE"), 6);
-    EXPECT_EQ(countStatement(db, "select * from TSITE where TSITE_Inactif = false order by TSITE_CODE"), 5);
+    EXPECT_EQ(countRows(db, "select * from TSITE where TSITE_Inactif = false order by TSITE_CODE"), 5);
     db->Close();
 }
 
@@ -408,13 +379,8 @@ TEST_F(DemoSuite, BookmarkRegisterIsEmptyAndKeyedOnItsThreeFields)
     };
     add(0);
     add(10);
-    try {
-        add(10);
-        FAIL() << "a duplicate row was accepted";
-    } catch (const rt::RuntimeError& e) {
-        EXPECT_EQ(e.Number(), 3022);
-        rs->CancelUpdate();
-    }
+    EXPECT_EQ(errorOf([&] { add(10); }), 3022) << "a duplicate row was accepted";
+    rs->CancelUpdate();
     rs->Close();
     EXPECT_EQ(countRows(db, "TSIGNETS"), 2);
     db->Close();

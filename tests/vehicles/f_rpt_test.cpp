@@ -9,9 +9,10 @@
 #include "frame/DECLARE.h"
 #include "frame/frame_fixture.h"
 #include "platform/dao/dao_test_util.h"
-#include "platform/grid/external_readers.h"
 #include "platform/report/formula.h"
 #include "platform/report/viewer.h"
+#include "support/error_capture.h"
+#include "support/external_readers.h"
 
 #include <QApplication>
 #include <QGraphicsView>
@@ -113,7 +114,7 @@ TEST_F(ReportWindow, WithoutAPrinterTheSheetGoesIntoAPdfFileAndTheUserIsTold)
     EXPECT_EQ(boxes()[1].prompt, QStringLiteral("Aucune imprimante n'est installée : la fiche a été enregistrée dans le fichier ") + pdf);
     EXPECT_FALSE(window().isLoaded());
     expectBlockEmptied();
-    const QString text = gridtest::pdfText(pdf);
+    const QString text = testsupport::pdfText(pdf);
     ASSERT_FALSE(text.isNull()) << "pdftotext is missing";
     for (const QString& s : {demo::sample::QuoteImmat, QStringLiteral("3 - Couleur"), QStringLiteral("Blanc d'Espagne")})
         EXPECT_TRUE(text.contains(s)) << s.toStdString();
@@ -179,7 +180,7 @@ TEST_F(ReportWindow, PrinterChoiceShowsThePrinterSetupThenThePrintDialog)
     EXPECT_FALSE(window().isLoaded());
     expectBlockEmptied();
     // No printer: the print dialog offered the PDF file mode 1 would write.
-    const QString text = gridtest::pdfText(QDir::current().absoluteFilePath(QStringLiteral("IMPVEH L_ÉCLAIR 1.pdf")));
+    const QString text = testsupport::pdfText(QDir::current().absoluteFilePath(QStringLiteral("IMPVEH L_ÉCLAIR 1.pdf")));
     ASSERT_FALSE(text.isNull()) << "pdftotext is missing";
     EXPECT_TRUE(text.contains(demo::sample::QuoteImmat));
     EXPECT_EQ(boxes().size(), 1u);
@@ -200,7 +201,7 @@ TEST_F(ReportWindow, AReportTheEngineCannotOpenIsAnErrorAndTheWindowCloses)
             Rpt_FormuleTexte[3] = QString::fromUtf8(c.formula);
         answerNext(forms::vbYes);
         QString text;
-        EXPECT_EQ(daotest::errorOf([&] { window().Show(forms::vbModal); }, &text), c.number) << c.file;
+        EXPECT_EQ(testsupport::errorOf([&] { window().Show(forms::vbModal); }, &text), c.number) << c.file;
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.fragment))) << text.toStdString();
         EXPECT_FALSE(window().isLoaded());
         expectBlockEmptied();

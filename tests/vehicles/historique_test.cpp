@@ -6,7 +6,7 @@
 
 #include "frame/FSELECT.h"
 #include "frame/Outils_Liste.h"
-#include "platform/grid/external_readers.h"
+#include "support/external_readers.h"
 
 #include <QPrinterInfo>
 
@@ -276,7 +276,7 @@ TEST_F(Historique, PrintHeadedByTheRegistrationAndTheMake)
     ft::click(f.Cmd_ToolBar_Histo(3));
     EXPECT_EQ(f.DBG_HISTO->PrintHeader(),
               QStringLiteral("/c/fb1/fz\"14\"Immatriculation : vé-555-là          Marque : Renault /n/n"));
-    const QString text = gridtest::pdfText(QDir::current().absoluteFilePath(QStringLiteral("Histo visites.pdf")));
+    const QString text = testsupport::pdfText(QDir::current().absoluteFilePath(QStringLiteral("Histo visites.pdf")));
     ASSERT_FALSE(text.isNull()) << "pdftotext is missing";
     EXPECT_TRUE(text.contains(QStringLiteral("Immatriculation : vé-555-là"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Marque : Renault")));

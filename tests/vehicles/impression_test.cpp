@@ -5,7 +5,7 @@
 
 #include "frame/DECLARE.h"
 #include "vehicles/F_RPT.h"
-#include "platform/grid/external_readers.h"
+#include "support/external_readers.h"
 
 #include <QPrinterInfo>
 
@@ -107,7 +107,7 @@ TEST_F(Impression, WithoutAPrinterTheSheetIsSavedAsAPdfFile)
     const QString pdf = QDir::current().absoluteFilePath(QStringLiteral("IMPVEH L_ÉCLAIR 1.pdf"));
     ASSERT_EQ(boxes().size(), 2u);
     EXPECT_EQ(boxes()[1].prompt, QStringLiteral("Aucune imprimante n'est installée : la fiche a été enregistrée dans le fichier ") + pdf);
-    QString text = gridtest::pdfText(pdf);
+    QString text = testsupport::pdfText(pdf);
     ASSERT_FALSE(text.isNull()) << "pdftotext is missing";
     text.replace(QChar(0xFB01), QStringLiteral("fi"));
     for (const QString& s : {demo::sample::QuoteImmat, f.CTX_MARQUE->Text(), f.CTX_RSCLI->Text(), QStringLiteral("3 - Couleur"),

@@ -5,7 +5,7 @@
 // the build folder (impveh_sheet.pdf) and its first page turned into
 // impveh_sheet.png with pdftoppm, for a look by eye.
 #include "demo/demo_suite.h"
-#include "platform/grid/external_readers.h"
+#include "support/external_readers.h"
 #include "platform/report/formula.h"
 #include "platform/report/report.h"
 #include "platform/runtime/dates.h"
@@ -53,7 +53,7 @@ protected:
     // The text of a PDF, its ligatures ("ﬁ") read as their letters.
     static QString pdfText(const QString& pdf)
     {
-        QString text = gridtest::pdfText(pdf);
+        QString text = testsupport::pdfText(pdf);
         EXPECT_FALSE(text.isNull()) << "pdftotext is missing";
         return text.replace(QChar(0xFB01), QStringLiteral("fi")).replace(QChar(0xFB02), QStringLiteral("fl"));
     }
@@ -113,7 +113,7 @@ TEST_F(VehicleSheet, HoldsTheVehicleItsClientUserFieldsAndWorksOnOnePage)
     ASSERT_FALSE(tool.isEmpty()) << "pdftoppm is missing";
     QFile::remove(stem + QStringLiteral(".png"));
     int code = -1;
-    gridtest::run(tool, {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("70"), QStringLiteral("-f"), QStringLiteral("1"),
+    testsupport::run(tool, {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("70"), QStringLiteral("-f"), QStringLiteral("1"),
                          QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, stem},
                   &code);
     EXPECT_EQ(code, 0);

@@ -3,7 +3,7 @@
 // it (its start-up runs), message boxes scripted and observed, the screen at
 // the size that gives the window its designed size.
 #include "frame/MDIMENU_VEH.h"
-#include "frame_fixture.h"
+#include "frame/frame_fixture.h"
 #include "reminders/FRELANCES.h"
 #include "reminders/gword.h"
 #include "vehicles/FFICVEH.h"
@@ -12,12 +12,11 @@
 #include "platform/forms/forms.h"
 #include "platform/runtime/dates.h"
 #include "platform/runtime/strings.h"
+#include "support/printers.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace vehtest {
 
@@ -45,7 +44,6 @@ protected:
     {
         SuiteTest::SetUp();
         forms::applyLook();
-        Outil_Word.reset();
         rt::setClock([] { return QDateTime(Aujourdhui, QTime(9, 30)); });
         const demo::SuiteInfo& m = modele();
         ASSERT_TRUE(QFile::copy(m.mainFile, mainFile()));
@@ -55,13 +53,6 @@ protected:
         demo::createPathsDatabase(root() + demo::PathsFileName, stockFolder(), dataFolder(), demo::MainFileName)->Close();
         ft::setScreenSize(EcranLargeur, EcranHauteur);
     }
-    void TearDown() override
-    {
-        Outil_Word.reset();
-        rt::setClock(nullptr);
-        SuiteTest::TearDown();
-    }
-
     QString mainFile() const { return dataFolder() + demo::MainFileName; }
 
     // Starts the program and opens the vehicle window from its menu.

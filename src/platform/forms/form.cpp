@@ -6,7 +6,6 @@
 #include "platform/forms/mdiform.h"
 #include "platform/forms/properties.h"
 #include "platform/forms/screen.h"
-#include "platform/forms/testing.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/names.h"
 
@@ -19,11 +18,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPixmap>
-#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
-#include <QTimer>
 #include <algorithm>
 #include <map>
 
@@ -762,29 +759,7 @@ void Form::runModal(Form* owner)
     showAndFocus();
 
     if (loaded_ && outer->isVisible()) {
-        QPointer<QWidget> guard(outer);
-        if (auto steps = testing::detail::takeModalHook()) {
-            QTimer::singleShot(0, outer, [this, guard, steps] {
-                try {
-                    steps(*this);
-                } catch (const EndProgram&) {
-                } catch (const std::exception& e) {
-                    testing::detail::fail(QStringLiteral("Erreur dans les étapes de test de « %1 » : %2").arg(name_, QString::fromUtf8(e.what())));
-                } catch (...) {
-                    testing::detail::fail(QStringLiteral("Erreur dans les étapes de test de « %1 »").arg(name_));
-                }
-                if (guard && modalLoop_ && loaded_ && guard->isVisible() && !endRequested()) {
-                    testing::detail::fail(QStringLiteral("La feuille modale « %1 » est restée ouverte après les étapes du test.").arg(name_));
-                    Hide();
-                }
-            });
-        } else if (testing::detail::scriptedRun()) {
-            QTimer::singleShot(0, outer, [this, guard] {
-                testing::detail::fail(QStringLiteral("Feuille modale « %1 » affichée sans étapes de test prévues.").arg(name_));
-                if (guard && loaded_)
-                    Hide();
-            });
-        }
+        services().modalFormShowing(*this);
         if (!endRequested())
             loop.exec();
     }

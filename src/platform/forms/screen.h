@@ -10,7 +10,7 @@ class Form;
 class ScreenObject {
 public:
     // The primary screen's size in twips (whole numbers), or the size a test
-    // set with testing::setScreenSize().
+    // set through detail::setScreenSize() (the tests do).
     int Width() const;
     int Height() const;
     int TwipsPerPixelX() const { return TwipsPerPixel; }

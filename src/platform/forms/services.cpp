@@ -1,7 +1,6 @@
 #include "platform/forms/services.h"
 
 #include "platform/forms/control.h"
-#include "platform/forms/testing.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -216,20 +215,7 @@ public:
         if (overridden)
             QApplication::setOverrideCursor(Qt::ArrowCursor);
 
-        if (auto hook = testing::detail::takeMessageBoxHook()) {
-            QPointer<QMessageBox> guard(&box);
-            QTimer::singleShot(0, &box, [guard, hook] {
-                if (guard)
-                    hook(*guard);
-                // A step that left the box open would leave the test
-                // waiting: close it and say so.
-                if (guard && guard->isVisible()) {
-                    testing::detail::fail(QStringLiteral("La boîte de message « %1 » est restée ouverte après les étapes du test.").arg(guard->text()));
-                    guard->done(QMessageBox::Cancel);
-                }
-            });
-        } else if (testing::detail::scriptedRun()) {
-            testing::detail::fail(QStringLiteral("Boîte de message sans réponse prévue : « %1 »").arg(prompt));
+        if (!services().messageBoxShowing(box)) {
             if (overridden)
                 QApplication::restoreOverrideCursor();
             return answers.contains(vbCancel) ? vbCancel : answers.value(def);
@@ -286,6 +272,9 @@ QList<int> msgBoxAnswers(int style)
     default: return {vbOK};
     }
 }
+
+void Services::modalFormShowing(Form&) {}
+bool Services::messageBoxShowing(QMessageBox&) { return true; }
 
 Services& services() { return g_services ? *g_services : theQtServices(); }
 void setServices(Services* s) { g_services = s; }

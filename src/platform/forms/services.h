@@ -5,12 +5,17 @@
 //
 // The program uses the functions of this header (MsgBox, Beep, SendKeys,
 // End, Shell, App, Screen.setMousePointer); they go through the one current
-// Services object. The default one works on Qt; tests install the double of
-// "platform/forms/testing.h".
+// Services object. The default one works on Qt; tests install a double (the
+// scripted session of the tests' support library), which also acts inside
+// the loops of modal forms and real message boxes through the hooks below.
 #include <QString>
 #include <QStringList>
 
+class QMessageBox;
+
 namespace forms {
+
+class Form;
 
 // ---------------------------------------------------------------------------
 // Message boxes
@@ -165,6 +170,15 @@ public:
     // Whether a calendar control can be created on this workstation
     // (always with Qt; a double can say no).
     virtual bool calendarAvailable() { return true; }
+
+    // The loops that wait for the user. A modal form has just been shown and
+    // its loop is about to run; a real message box (the Qt services show it)
+    // is about to run its loop. A double of the services acts in them
+    // (tests); these defaults do nothing. When messageBoxShowing returns
+    // false, the box does not wait for a user and the call answers the box's
+    // default button.
+    virtual void modalFormShowing(Form& form);
+    virtual bool messageBoxShowing(QMessageBox& box);
 };
 
 // The services in use (the Qt ones unless another was installed).

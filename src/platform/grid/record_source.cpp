@@ -1,6 +1,7 @@
 #include "platform/grid/record_source.h"
 
 #include "platform/bound/data.h"
+#include "platform/forms/errors.h"
 #include "platform/runtime/errors.h"
 
 #include <algorithm>
@@ -156,7 +157,8 @@ RecordSource::Block RecordSource::read(long first, int n, const std::vector<int>
         return block;
     dao::Recordset* rs = data_->rawRecordset();
     SavedPosition keep(rs);
-    try {
+    // A record that can no longer be read shows empty.
+    forms::Silently([&] {
         rs->setAbsolutePosition(first);
         dao::Fields& fs = rs->FieldsCollection();
         for (int k = 0; k < n; ++k) {
@@ -172,9 +174,7 @@ RecordSource::Block RecordSource::read(long first, int n, const std::vector<int>
             if (k + 1 < n)
                 rs->MoveNext();
         }
-    } catch (const std::exception&) {
-        // A record that can no longer be read shows empty.
-    }
+    });
     keep.restore();
     return block;
 }

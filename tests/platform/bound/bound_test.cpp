@@ -6,12 +6,14 @@
 #include "platform/bound/data.h"
 #include "platform/bound/wait_pointer.h"
 #include "platform/forms/forms.h"
-#include "platform/forms/gtest_session.h"
+#include "support/error_capture.h"
+#include "support/gtest_session.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace forms;
+using testsupport::errorOf;
 namespace ft = forms::testing;
 
 namespace {
@@ -205,25 +207,13 @@ TEST_F(Bound, AFailingRefreshKeepsTheRecordsetAndAFailingSaveKeepsTheChange)
     FBound& f = openForm();
     auto before = f.DBD_TVEH->Recordset();
     f.DBD_TVEH->setRecordSource(QStringLiteral("select * from TABLE_ABSENTE"));
-    int number = 0;
-    try {
-        f.DBD_TVEH->Refresh();
-    } catch (const rt::RuntimeError& e) {
-        number = e.Number();
-    }
-    EXPECT_NE(number, 0);
+    EXPECT_NE(errorOf([&] { f.DBD_TVEH->Refresh(); }), 0);
     EXPECT_EQ(f.DBD_TVEH->Recordset(), before);
     EXPECT_EQ(f.CTX_IMMAT->Text(), QStringLiteral("AB-00001"));
 
     // A registration that exists: the key refuses the save, the box keeps it.
     f.CTX_IMMAT->setText(QStringLiteral("AB-00002"));
-    number = 0;
-    try {
-        f.DBD_TVEH->UpdateRecord();
-    } catch (const rt::RuntimeError& e) {
-        number = e.Number();
-    }
-    EXPECT_EQ(number, rt::ErrDuplicateKey);
+    EXPECT_EQ(errorOf([&] { f.DBD_TVEH->UpdateRecord(); }), rt::ErrDuplicateKey);
     EXPECT_TRUE(f.CTX_IMMAT->DataChanged());
     EXPECT_EQ(before->EditMode(), dao::dbEditNone);
     EXPECT_EQ(stored("AB-00001", "TVEH_IMMAT"), QStringLiteral("AB-00001"));
@@ -235,12 +225,7 @@ TEST_F(Bound, RefreshWithoutADatabaseFileRaises)
     d.setRecordSource(QStringLiteral("TVEH"));
     EXPECT_THROW(d.Refresh(), rt::RuntimeError);
     d.setDatabaseName(dir.filePath(QStringLiteral("absent.mdb")));
-    try {
-        d.Refresh();
-        ADD_FAILURE() << "no error";
-    } catch (const rt::RuntimeError& e) {
-        EXPECT_EQ(e.Number(), rt::ErrFileNotFound);
-    }
+    EXPECT_EQ(errorOf([&] { d.Refresh(); }), rt::ErrFileNotFound);
     EXPECT_FALSE(d.Recordset());
 }
 
@@ -271,12 +256,7 @@ TEST(BoundProperties, TheDataControlsPropertiesByNameInAnyLetterCase)
     EXPECT_EQ(data.RecordSource(), QStringLiteral("select * from TVEH"));
     EXPECT_EQ(data.RecordsetType(), bound::vbRSTypeSnapShot);
     EXPECT_EQ(data.EOFAction(), 2);
-    try {
-        data.setProperty(QStringLiteral("Recordset"), 1);
-        ADD_FAILURE();
-    } catch (const rt::RuntimeError& e) {
-        EXPECT_EQ(e.Number(), 438);
-    }
+    EXPECT_EQ(errorOf([&] { data.setProperty(QStringLiteral("Recordset"), 1); }), 438);
 }
 
 TEST_F(Bound, ASaveThatMeetsAnotherProgramsLockShowsTheHourglassLosesNothingAndSucceedsLater)

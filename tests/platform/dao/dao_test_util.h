@@ -2,23 +2,14 @@
 // Helpers of the database layer's tests: a temporary folder with databases.
 #include "platform/dao/dao.h"
 #include "platform/runtime/errors.h"
+#include "support/error_capture.h"
+#include "support/printers.h"
 
 #include <QDate>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <initializer_list>
-#include <ostream>
-
-// Readable values in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(QStringLiteral(" | ")).toStdString() << ']'; }
-namespace rt {
-inline void PrintTo(const Variant& v, std::ostream* os)
-{
-    *os << "Variant(" << int(v.type()) << ", " << v.text().toStdString() << ')';
-}
-} // namespace rt
 
 namespace daotest {
 
@@ -42,19 +33,7 @@ inline QStringList column(const dao::DatabasePtr& db, const QString& sql, int fi
     return out;
 }
 
-// The number of the run-time error a statement raises, 0 when none.
-template <class F>
-int errorOf(F&& f, QString* text = nullptr)
-{
-    try {
-        f();
-    } catch (const rt::RuntimeError& e) {
-        if (text)
-            *text = e.Description();
-        return e.Number();
-    }
-    return 0;
-}
+using testsupport::errorOf;
 
 class DaoTest : public ::testing::Test {
 protected:

@@ -7,6 +7,7 @@
 #include "demo/demo_suite.h"
 #include "platform/runtime/convert.h"
 #include "platform/runtime/strings.h"
+#include "support/rows.h"
 
 #include <QSet>
 #include <algorithm>
@@ -319,11 +320,7 @@ TEST_F(LaterStatements, VehicleWorksAndListStatementsTakeAQuotedRegistration)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql.toStdString());
-        auto rs = main->OpenRecordset(c.sql);
-        long n = 0;
-        for (; !rs->Eof(); rs->MoveNext())
-            ++n;
-        EXPECT_EQ(n, c.expected);
+        EXPECT_EQ(testsupport::countRows(main, c.sql), c.expected);
     }
 }
 
@@ -438,10 +435,7 @@ TEST_F(LaterStatements, HistoryOfKnownJobsGivesTheirRowsInOrder)
     // sorted on 30/08 and 20/06 (whatever date they show).
     const QString sql = historyBase().toUpper() + QStringLiteral(" Where ") + historyCondition(immat).toUpper() + QStringLiteral(" and ")
         + SortDate + QStringLiteral("> #06/09/24#  Order by ") + (SortDate + QStringLiteral(" DESC")).toUpper() + QLatin1Char(';');
-    long n = 0;
-    for (auto sel = main->OpenRecordset(sql); !sel->Eof(); sel->MoveNext())
-        ++n;
-    EXPECT_EQ(n, 2);
+    EXPECT_EQ(testsupport::countRows(main, sql), 2);
 
     main->Execute(QStringLiteral("DELETE FROM TAFF_DETAIL WHERE TAFF_DETAIL_Numaff >= ") + QString::number(j1));
     main->Execute(QStringLiteral("DELETE FROM TAFF WHERE TAFF_Numaff >= ") + QString::number(j1));
@@ -507,10 +501,7 @@ TEST_F(LaterStatements, HistoryDateSelectionNarrowsOnTheSortDate)
         for (const auto& r : all)
             if (c.keep(r.sort))
                 ++expected;
-        long n = 0;
-        for (auto rs = main->OpenRecordset(sql); !rs->Eof(); rs->MoveNext())
-            ++n;
-        EXPECT_EQ(n, expected) << sql.toStdString();
+        EXPECT_EQ(testsupport::countRows(main, sql), expected) << sql.toStdString();
     }
 }
 

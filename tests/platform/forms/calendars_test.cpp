@@ -27,12 +27,7 @@ TEST_F(Calendars, ValueAndItsPartsByName)
         c->setDefaultValue(rt::Variant::fromDate(today));
         EXPECT_EQ(c->property(QStringLiteral("Value")), rt::Variant::fromDate(today));
         for (const rt::Variant& bad : {rt::Variant(QStringLiteral("demain")), rt::Variant(12), rt::Variant::Null()}) {
-            try {
-                c->setProperty(QStringLiteral("Value"), bad);
-                ADD_FAILURE() << bad.text().toStdString();
-            } catch (const rt::RuntimeError& e) {
-                EXPECT_EQ(e.Number(), 380);
-            }
+            EXPECT_EQ(testsupport::errorOf([&] { c->setProperty(QStringLiteral("Value"), bad); }), 380) << bad.text().toStdString();
         }
         EXPECT_EQ(c->property(QStringLiteral("Value")), rt::Variant::fromDate(today));
         EXPECT_TRUE(c->property(QStringLiteral("TabStop")).toBool());
@@ -50,32 +45,19 @@ TEST_F(Calendars, ValueAndItsPartsByName)
     EXPECT_EQ(cal->defaultValue(), rt::Variant::fromDate(QDate(2025, 2, 14)));
     const std::pair<const char*, int> outOfRange[] = {{"Day", 31}, {"Month", 13}, {"Month", 0}};
     for (const auto& [part, value] : outOfRange) {
-        try {
-            cal->setProperty(QString::fromLatin1(part), value);
-            ADD_FAILURE() << part << " " << value;
-        } catch (const rt::RuntimeError& e) {
-            EXPECT_EQ(e.Number(), 380) << part << " " << value;
-        }
+        EXPECT_EQ(testsupport::errorOf([&] { cal->setProperty(QString::fromLatin1(part), value); }), 380) << part << " " << value;
     }
     EXPECT_EQ(cal->defaultValue(), rt::Variant::fromDate(QDate(2025, 2, 14)));
     // The month view does not.
-    try {
-        child.control(QStringLiteral("CAL_MonthView"))->setProperty(QStringLiteral("Day"), 14);
-        ADD_FAILURE() << "Day set on the month view";
-    } catch (const rt::RuntimeError& e) {
-        EXPECT_EQ(e.Number(), 438);
-    }
+    EXPECT_EQ(testsupport::errorOf([&] { child.control(QStringLiteral("CAL_MonthView"))->setProperty(QStringLiteral("Day"), 14); }), 438)
+        << "Day set on the month view";
 }
 
 TEST_F(Calendars, ACalendarTheWorkstationLacksRaises339)
 {
     session.services().calendarPresent = false;
-    try {
-        child.addControl(QStringLiteral("Calendar"), QStringLiteral("CAL"));
-        ADD_FAILURE() << "calendar created";
-    } catch (const rt::RuntimeError& e) {
-        EXPECT_EQ(e.Number(), 339);
-    }
+    EXPECT_EQ(testsupport::errorOf([&] { child.addControl(QStringLiteral("Calendar"), QStringLiteral("CAL")); }), 339)
+        << "calendar created";
     // The month view does not depend on it.
     EXPECT_NE(child.addControl(QStringLiteral("MonthView"), QStringLiteral("MV")), nullptr);
     session.services().calendarPresent = true;

@@ -256,12 +256,7 @@ TEST_F(ShownChild, ControlArraysByIndex)
     ft::click(child.Cmd_ToolBar[2]);
     ft::click(child.Cmd_ToolBar[0]);
     EXPECT_EQ(child.toolbarClicks, (QList<int> {2, 0}));
-    try {
-        child.Cmd_ToolBar[7];
-        ADD_FAILURE() << "no element 7";
-    } catch (const rt::RuntimeError& e) {
-        EXPECT_EQ(e.Number(), 340);
-    }
+    EXPECT_EQ(testsupport::errorOf([&] { child.Cmd_ToolBar[7]; }), 340) << "no element 7";
     EXPECT_EQ(child.Controls()("cmd_toolbar", 1), child.Cmd_ToolBar[1]); // names ignore case
 }
 
@@ -338,12 +333,7 @@ TEST_F(ShownChild, PropertiesByName)
     } unknown[] = {{"Label", "Text"}, {"CommandButton", "DataField"}, {"PictureBox", "Caption"}, {"Frame", "ScrollBars"}};
     for (const Case& c : unknown) {
         Control* ctl = child.addControl(c.kind, QStringLiteral("Z_%1").arg(c.kind));
-        try {
-            (void)ctl->property(c.property);
-            ADD_FAILURE() << c.kind << "." << c.property;
-        } catch (const rt::RuntimeError& e) {
-            EXPECT_EQ(e.Number(), 438) << c.kind << "." << c.property;
-        }
+        EXPECT_EQ(testsupport::errorOf([&] { (void)ctl->property(c.property); }), 438) << c.kind << "." << c.property;
     }
 }
 
@@ -492,12 +482,7 @@ TEST_F(ShownChild, EveryPropertyOfTheStandardKindsByName)
 TEST_F(ShownChild, SetFocusOnAHiddenControlRaises5)
 {
     child.CTX_A->setVisible(false);
-    try {
-        child.CTX_A->SetFocus();
-        ADD_FAILURE() << "hidden control took the focus";
-    } catch (const rt::RuntimeError& e) {
-        EXPECT_EQ(e.Number(), 5);
-    }
+    EXPECT_EQ(testsupport::errorOf([&] { child.CTX_A->SetFocus(); }), 5) << "hidden control took the focus";
     EXPECT_THROW(child.control("CTL_LISTE")->SetFocus(), rt::RuntimeError); // a label takes no focus
 }
 
@@ -511,10 +496,7 @@ TEST_F(ShownChild, AnErrorInAHandlerIsShownAndTheProgramGoesOn)
     setAppIdentity({QStringLiteral("Essai"), 1, 0, 0, QString()});
     ft::answerNext(vbOK);
     ft::click(child.Cmd_ToolBar[0]);
-    ASSERT_EQ(session.boxes().size(), 1u);
-    EXPECT_EQ(session.lastBox().prompt, QStringLiteral("Erreur d'exécution '3024' :\n\nFichier introuvable."));
-    EXPECT_EQ(session.lastBox().icon, vbCritical);
-    EXPECT_EQ(session.lastBox().title, QStringLiteral("Essai"));
+    EXPECT_TRUE(testsupport::oneBox(session.boxes(), QStringLiteral("Erreur d'exécution '3024' :\n\nFichier introuvable."), vbCritical, forms::vbOKOnly, QStringLiteral("Essai")));
 
     ft::answerNext(vbOK);
     ft::click(child.Cmd_ToolBar[0]);
@@ -524,12 +506,7 @@ TEST_F(ShownChild, AnErrorInAHandlerIsShownAndTheProgramGoesOn)
 TEST_F(ShownChild, AnErrorInAnEventRaisedByTheProgramReachesTheCaller)
 {
     child.SST_ONGLET->Click = [](int) { rt::Raise(rt::ErrTypeMismatch); };
-    try {
-        child.SST_ONGLET->setTab(0);
-        ADD_FAILURE() << "the error did not reach the caller";
-    } catch (const rt::RuntimeError& e) {
-        EXPECT_EQ(e.Number(), 13);
-    }
+    EXPECT_EQ(testsupport::errorOf([&] { child.SST_ONGLET->setTab(0); }), 13) << "the error did not reach the caller";
     EXPECT_TRUE(session.boxes().empty());
 }
 

@@ -58,12 +58,7 @@ TEST(Forms, FrameLoadRunsBeforeTheWindowShowsAndMenusStandOnItsBar)
     EXPECT_FALSE(actions[1]->isEnabled());
     // Menus are part of the form's controls, without geometry.
     EXPECT_EQ(frame.Controls()[0]->Kind(), QStringLiteral("Menu"));
-    try {
-        (void)frame.Controls()[0]->property("Left");
-        ADD_FAILURE() << "a menu has no Left";
-    } catch (const rt::RuntimeError& e) {
-        EXPECT_EQ(e.Number(), 438);
-    }
+    EXPECT_EQ(testsupport::errorOf([&] { (void)frame.Controls()[0]->property("Left"); }), 438) << "a menu has no Left";
 }
 
 TEST(Forms, ClosingTheFrameUnloadsTheChildrenFirst)

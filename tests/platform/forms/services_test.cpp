@@ -63,6 +63,7 @@ TEST(Services, AMessageBoxWithoutAnswerFailsInsteadOfWaiting)
 
 TEST(Services, RealMessageBoxHasFrenchButtons)
 {
+    ft::GTestSession session; // its double runs the steps inside the real box
     ASSERT_TRUE(installFrenchTranslation());
     QStringList texts;
     QString title, text;

@@ -3,7 +3,9 @@
 // and a status bar, an MDI child with entry fields, a tab control and a
 // control array, and a modal dialog.
 #include "platform/forms/forms.h"
-#include "platform/forms/gtest_session.h"
+#include "support/error_capture.h"
+#include "support/gtest_session.h"
+#include "support/message_boxes.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -41,16 +43,13 @@ inline std::string describe(const PropertyStep& st)
 template <class T>
 int setAndRead(T& object, const PropertyStep& st)
 {
-    try {
+    return testsupport::errorOf([&] {
         if (st.set)
             object.setProperty(QString::fromUtf8(st.set), st.value);
         if (st.get) {
             EXPECT_EQ(shownValue(object.property(QString::fromUtf8(st.get))), shownValue(st.expected));
         }
-    } catch (const rt::RuntimeError& e) {
-        return e.Number();
-    }
-    return 0;
+    });
 }
 
 inline const FormDef MainFrameDesign = {

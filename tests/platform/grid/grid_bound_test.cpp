@@ -8,6 +8,7 @@
 #include "platform/grid/grid_p.h"
 #include "platform/runtime/convert.h"
 #include "platform/runtime/dates.h"
+#include "support/error_capture.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -302,13 +303,7 @@ TEST_F(BoundGrid, ChangedCellsAreWrittenBackByTheSaveAction)
     g.setRow(4);
     g.setCol(-1);
     g.setCellChanged(true);
-    int number = 0;
-    try {
-        g.setAction(ActionSaveBound);
-    } catch (const rt::RuntimeError& e) {
-        number = e.Number();
-    }
-    EXPECT_EQ(number, rt::ErrDuplicateKey);
+    EXPECT_EQ(testsupport::errorOf([&] { g.setAction(ActionSaveBound); }), rt::ErrDuplicateKey);
     EXPECT_TRUE(g.CellChanged());
     EXPECT_EQ(f.DBD_DETAIL->Recordset()->EditMode(), dao::dbEditNone);
 }

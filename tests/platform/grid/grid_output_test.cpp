@@ -101,7 +101,7 @@ TEST(GridPrint, EveryRowLandscapeWithHeadersOnEachPage)
     EXPECT_TRUE(bytes.startsWith("%PDF"));
     EXPECT_TRUE(bytes.contains("/MediaBox")); // (orientation checked below through the text layout)
 
-    const QString text = gridtest::pdfText(pdf);
+    const QString text = testsupport::pdfText(pdf);
     if (text.isNull())
         GTEST_SKIP() << "pdftotext n'est pas installé (paquet poppler-utils) : texte du PDF non vérifié";
     const QStringList pages = text.split(QChar('\f'), Qt::SkipEmptyParts);
@@ -118,7 +118,7 @@ TEST(GridPrint, EveryRowLandscapeWithHeadersOnEachPage)
     // Each row printed once.
     EXPECT_EQ(text.count(QStringLiteral("AB-0077")), 1);
     // Landscape: the page is wider than high.
-    const QString info = gridtest::run(QStringLiteral("pdfinfo"), {pdf});
+    const QString info = testsupport::run(QStringLiteral("pdfinfo"), {pdf});
     if (!info.isEmpty()) {
         const QRegularExpression size(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+)"));
         const auto m = size.match(info);
@@ -169,7 +169,7 @@ TEST(GridExcel, WorkbookReadBackByARealReader)
     EXPECT_TRUE(zip.read(2) == "PK"); // an Open XML workbook
 
     bool available = false;
-    const QJsonDocument doc = gridtest::readWorkbook(file, &available);
+    const QJsonDocument doc = testsupport::readWorkbook(file, &available);
     if (!available)
         GTEST_SKIP() << "openpyxl n'est pas installé (paquet python3-openpyxl) : classeur non relu";
     ASSERT_TRUE(doc.isObject());
@@ -199,7 +199,7 @@ TEST(GridExcel, WorkbookReadBackByARealReader)
     // Without PrintColHeaders, the rows start on the first line.
     g.setPrintColHeaders(false);
     ASSERT_TRUE(g.ExportToExcel(file, QStringLiteral("Feuille1"), QString()));
-    const QJsonArray again = gridtest::readWorkbook(file, &available)[QStringLiteral("rows")].toArray();
+    const QJsonArray again = testsupport::readWorkbook(file, &available)[QStringLiteral("rows")].toArray();
     EXPECT_EQ(again[0].toArray()[0].toArray()[1].toString(), QStringLiteral("AB-0001"));
 }
 

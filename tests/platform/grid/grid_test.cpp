@@ -488,12 +488,7 @@ TEST(Grid, PropertiesByNameInAnyLetterCase)
 
     // Read-only and unknown names are refused as the platform does.
     for (const char* name : {"ActiveRow", "DataRowCnt", "Caption"}) {
-        try {
-            g.setProperty(QString::fromLatin1(name), 1);
-            ADD_FAILURE() << name;
-        } catch (const rt::RuntimeError& e) {
-            EXPECT_EQ(e.Number(), 438) << name;
-        }
+        EXPECT_EQ(testsupport::errorOf([&] { g.setProperty(QString::fromLatin1(name), 1); }), 438) << name;
     }
 }
 

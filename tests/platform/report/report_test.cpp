@@ -3,7 +3,7 @@
 // and the PDF it writes.
 #include "report_test_util.h"
 
-#include "platform/grid/external_readers.h"
+#include "support/external_readers.h"
 
 #include <QFileInfo>
 
@@ -343,7 +343,7 @@ TEST_F(Layout, ThePdfHoldsTheTextsOfEveryPage)
                                      "<field x=\"60\" y=\"0\" w=\"100\" h=\"6\" value=\"{C.NOM}\"/></section>"));
     const QString pdf = path(QStringLiteral("parc.pdf"));
     rpt->ExportToPdf(pdf);
-    const QString text = gridtest::pdfText(pdf);
+    const QString text = testsupport::pdfText(pdf);
     ASSERT_FALSE(text.isNull()) << "pdftotext is missing";
     // Four vehicles of 120 mm: two in a page body of 265 mm.
     EXPECT_EQ(text.count(QLatin1Char('\f')), 2);

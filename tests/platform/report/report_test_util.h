@@ -15,7 +15,7 @@
 
 namespace reporttest {
 
-using daotest::errorOf;
+using testsupport::errorOf;
 
 // A report file around `body` (tables, formulas, sections), on A4 paper
 // with 10 mm margins.

@@ -4,6 +4,7 @@
 #include "platform/runtime/errors.h"
 #include "platform/runtime/regional.h"
 #include "platform/runtime/strings.h"
+#include "support/error_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <limits>
 
 using namespace rt;
+using testsupport::errorOf;
 
 namespace {
 
@@ -26,16 +28,6 @@ struct FixedClock : ::testing::Test {
         resetRegional();
     }
 };
-
-int errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const RuntimeError& e) {
-        return e.Number();
-    }
-    return 0;
-}
 
 } // namespace
 

@@ -1,6 +1,6 @@
 #include "platform/word/word_fixtures.h"
 
-#include "platform/grid/external_readers.h"
+#include "support/external_readers.h"
 #include "platform/word/application.h"
 #include "platform/word/package.h"
 
@@ -149,7 +149,7 @@ out = {"body": [p.text for p in d.paragraphs],
 print(json.dumps(out))
 )PY";
     int code = -1;
-    const QString out = gridtest::run(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), file}, &code);
+    const QString out = testsupport::run(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), file}, &code);
     if (code != 0 || out.isNull())
         return QJsonObject{{QStringLiteral("error"), QStringLiteral("python-docx could not run (exit %1)").arg(code)}};
     return QJsonDocument::fromJson(out.toUtf8()).object();
@@ -166,7 +166,7 @@ bool runOffice(const QStringList& args, const QString& profileParent)
         return false;
     const QString profile = QUrl::fromLocalFile(profileParent + QStringLiteral("/profile")).toString();
     int code = -1;
-    gridtest::run(program, QStringList{QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"), QStringLiteral("--norestore")} + args, &code);
+    testsupport::run(program, QStringList{QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"), QStringLiteral("--norestore")} + args, &code);
     return true;
 }
 
@@ -181,7 +181,7 @@ QStringList pdfTexts(const QStringList& files, const QString& outFolder)
     QStringList texts;
     for (const QString& f : files) {
         const QString pdf = QDir(outFolder).filePath(QFileInfo(f).completeBaseName() + QStringLiteral(".pdf"));
-        texts << (QFileInfo::exists(pdf) ? gridtest::pdfText(pdf) : QString());
+        texts << (QFileInfo::exists(pdf) ? testsupport::pdfText(pdf) : QString());
     }
     return texts;
 }

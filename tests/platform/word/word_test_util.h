@@ -6,28 +6,17 @@
 #include "platform/word/docx_check.h"
 #include "platform/word/package.h"
 #include "platform/word/word_fixtures.h"
+#include "support/error_capture.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 
 namespace wordtest {
 
-// The number of the run-time error `f` raises (0 when none), and its text.
-inline int errorOf(const std::function<void()>& f, QString* text = nullptr)
-{
-    try {
-        f();
-    } catch (const rt::RuntimeError& e) {
-        if (text)
-            *text = e.Description();
-        return e.Number();
-    }
-    return 0;
-}
+using testsupport::errorOf;
 
 struct Engine : ::testing::Test {
     QTemporaryDir tmp;

@@ -13,8 +13,10 @@
 #include "frame/M_ECRAN.h"
 #include "frame/Outils_Liste.h"
 
-#include "platform/forms/gtest_session.h"
 #include "platform/runtime/regional.h"
+#include "support/application.h"
+#include "support/printers.h"
+#include "support/rows.h"
 
 #include <QDir>
 #include <QImage>
@@ -23,9 +25,6 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
-#include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace liststest {
 
@@ -49,12 +48,7 @@ inline const demo::SuiteInfo& suite()
 // Rows of a statement on the demo suite's main database.
 inline long compte(const QString& sql)
 {
-    auto db = dao::DBEngine().Workspaces(0).OpenDatabase(suite().mainFile);
-    auto rs = db->OpenRecordset(sql, dao::dbOpenDynaset);
-    long n = 0;
-    for (; !rs->Eof(); rs->MoveNext())
-        ++n;
-    return n;
+    return testsupport::countRows(suite().mainFile, sql);
 }
 
 // One value of the first row of a statement.
@@ -85,24 +79,17 @@ inline void colonneActive(grid::Grid* g, int col)
     g->setAction(grid::ActionActiveCell);
 }
 
-class ListsTest : public ::testing::Test {
+class ListsTest : public testsupport::ApplicationTest {
 protected:
     void SetUp() override
     {
+        ApplicationTest::SetUp();
         ASSERT_TRUE(work_.isValid());
         oldDir_ = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(work_.path()));
-        rt::resetRegional();
-        Identifie_Application();
         FLISTE::Base = suite().mainFile;
-        session_ = std::make_unique<ft::GTestSession>();
         // The main window keeps the work area up to date (its whole height).
-        Zone_Top = 0;
         Zone_Hauteur = 9000;
-        Pos_Rech_X = Pos_Rech_Y = 0;
-        Sql_Base.clear();
-        Sql_Where.clear();
-        Sql_OrderBy.clear();
         forms::instance<FPRINCIPALE>().Show();
         forms::instance<FLISTE>().Show();
         ft::processEvents();
@@ -111,17 +98,13 @@ protected:
     }
     void TearDown() override
     {
-        session_.reset();
-        Zone_Top = Zone_Hauteur = 0;
-        rt::resetRegional();
+        ApplicationTest::TearDown();
         QDir::setCurrent(oldDir_);
     }
 
     FLISTE& liste() { return forms::instance<FLISTE>(); }
     grid::Grid* vehicules() { return liste().DBG_Liste; }
     grid::Grid* travaux() { return liste().DBG_TRAVAUX; }
-    ft::GTestSession& session() { return *session_; }
-    const std::vector<ft::MessageBoxRecord>& boxes() const { return session_->boxes(); }
     QString dossier() const { return QDir(work_.path()).canonicalPath(); }
 
 
@@ -134,7 +117,6 @@ protected:
 private:
     QTemporaryDir work_;
     QString oldDir_;
-    std::unique_ptr<ft::GTestSession> session_;
 };
 
 } // namespace liststest

@@ -8,6 +8,7 @@
 #include "pickers_fixture.h"
 
 #include "platform/forms/forms.h"
+#include "support/error_capture.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -130,7 +131,7 @@ protected:
         });
         Appel_Calendrier();
         EXPECT_EQ(ft::pendingModalSteps(), 0) << "no picker was shown";
-        ft::detail::clearHooks();
+        ft::forgetPendingSteps();
         if (!shown.isEmpty()) {
             EXPECT_FALSE(Forms.byName(shown)) << "the picker stays loaded";
         }

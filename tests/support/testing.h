@@ -1,5 +1,5 @@
 #pragma once
-// Test support of the form run time: a double of the services that scripts
+// The scripted session of the tests: a double of the form run time's services that scripts
 // the answers of message boxes and records everything the program asked for
 // (boxes, beeps, keystrokes, pointer, end, process starts), steps that run
 // inside a modal form's or a real message box's loop, helpers that type,
@@ -16,8 +16,7 @@
 //
 // Failures (a box without a scripted answer, a modal form left open by its
 // steps) go to a failure handler: by default a message on stderr and
-// std::abort(); "platform/forms/gtest_session.h" turns them into test
-// failures.
+// std::abort(); "support/gtest_session.h" turns them into test failures.
 #include "platform/forms/services.h"
 
 #include <QString>
@@ -67,6 +66,11 @@ public:
     void end() override { ++ends; }
     bool startProcess(const QString& program, const QString& argument) override;
     bool calendarAvailable() override { return calendarPresent; }
+    // Runs the steps waiting for the form or the box (whenModalShows,
+    // whenMessageBoxShows) inside its loop; one shown without steps is a
+    // failure and does not wait.
+    void modalFormShowing(Form& form) override;
+    bool messageBoxShowing(QMessageBox& box) override;
 
     std::deque<MessageBoxAnswer> answers;
     std::vector<MessageBoxRecord> boxes;
@@ -124,8 +128,9 @@ void whenModalShows(std::function<void(Form&)> steps);
 // double, show it): read its texts and click one of its buttons.
 void whenMessageBoxShows(std::function<void(QMessageBox&)> steps);
 
-// Steps still waiting (for checks at the end of a test).
+// Steps still waiting (for checks at the end of a test), and their end.
 int pendingModalSteps();
+void forgetPendingSteps();
 
 // The screen size in twips that Screen reports (0, 0: the real screen).
 void setScreenSize(int widthTwips, int heightTwips);
@@ -155,10 +160,6 @@ void processEvents();                               // runs what is queued
 void resetAll();
 
 namespace detail {
-std::function<void(QMessageBox&)> takeMessageBoxHook();
-std::function<void(Form&)> takeModalHook();
-bool scriptedRun(); // a Session is active
-void clearHooks();
 void fail(const QString& message);
 } // namespace detail
 

@@ -187,8 +187,7 @@ TEST_F(ReleaseNotes, MissingDatabaseIsReported)
     NumAppli = 10;
     ft::answerNext(vbOK);
     const Seen s = open(QString());
-    ASSERT_EQ(boxes().size(), 1u);
-    EXPECT_EQ(boxes()[0].prompt, QStringLiteral("La base des notes de version est introuvable :\n") + root() + QStringLiteral("EvolutionV95.MDB"));
+    EXPECT_TRUE(testsupport::oneBox(boxes(), QStringLiteral("La base des notes de version est introuvable :\n") + root() + QStringLiteral("EvolutionV95.MDB"), forms::vbExclamation));
     EXPECT_EQ(s.text, QString());
     EXPECT_EQ(s.caption, QStringLiteral("Evolutions"));
 }

@@ -1,6 +1,6 @@
 #pragma once
-// External readers of what the grid writes, for the tests that check its
-// files: a program's output, the text of a PDF file (pdftotext) and the
+// External readers of the files the program writes, for the tests that check
+// them: a program's output, the text of a PDF file (pdftotext) and the
 // cells of a workbook (openpyxl, with the system's Python).
 #include <QFile>
 #include <QJsonDocument>
@@ -9,7 +9,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace gridtest {
+namespace testsupport {
 
 // Runs a program; its standard output, or a null string when it could not run.
 inline QString run(const QString& program, const QStringList& args, int* exitCode = nullptr)
@@ -70,4 +70,4 @@ print(json.dumps({"sheets": wb.sheetnames, "rows": rows}))
     return QJsonDocument::fromJson(out.toUtf8());
 }
 
-} // namespace gridtest
+} // namespace testsupport

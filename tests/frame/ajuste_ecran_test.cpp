@@ -6,7 +6,7 @@
 #include "frame/Ajuste_Ecran.h"
 #include "frame/M_ECRAN.h"
 
-#include "platform/forms/gtest_session.h"
+#include "support/application.h"
 
 #include <QMap>
 #include <cmath>
@@ -93,11 +93,11 @@ QMap<QString, Mesure> mesure(Form& f)
     return m;
 }
 
-class AjusteEcran : public ::testing::Test {
+class AjusteEcran : public testsupport::ApplicationTest {
 protected:
     void SetUp() override
     {
-        session_ = std::make_unique<ft::GTestSession>();
+        ApplicationTest::SetUp();
         FAJUSTE::Flag = -1;
         FAJUSTE::Reduite = false;
         instance<FPRINCIPALE>().Show(); // the first loaded form, 12000 x 9000
@@ -107,11 +107,6 @@ protected:
         EXPECT_EQ(instance<FAJUSTE>().Resultat, 0);
         instance<FAJUSTE>().Unload();
         FAJUSTE::Flag = -1;
-    }
-    void TearDown() override
-    {
-        session_.reset();
-        Ecran_Hauteur = 0;
     }
     // Loads the window on a screen of the height given.
     FAJUSTE& charge(int hauteurEcran)
@@ -123,9 +118,6 @@ protected:
         return f;
     }
     QMap<QString, Mesure> design_;
-
-private:
-    std::unique_ptr<ft::GTestSession> session_;
 };
 
 grid::Grid* grille(Form& f, const char* nom)

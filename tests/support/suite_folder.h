@@ -8,7 +8,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
-namespace frametest {
+namespace testsupport {
 
 class SuiteFolder {
 public:
@@ -49,4 +49,4 @@ private:
     bool entered_ = false;
 };
 
-} // namespace frametest
+} // namespace testsupport

@@ -151,10 +151,7 @@ TEST_F(DocumentLinks, ToolThatCannotBeStartedIsReported)
     session().services().processStartSucceeds = false;
     ft::answerNext(forms::vbOK);
     Liens_Documents(QStringLiteral("ZORB-VEHICULES"), QStringLiteral("K1"));
-    ASSERT_EQ(boxes().size(), 1u);
-    EXPECT_EQ(boxes()[0].prompt,
-              QStringLiteral("Le module de gestion des liens documentaires n'a pas pu être lancé :\n") + tool());
-    EXPECT_EQ(boxes()[0].icon, forms::vbExclamation);
+    EXPECT_TRUE(testsupport::oneBox(boxes(), QStringLiteral("Le module de gestion des liens documentaires n'a pas pu être lancé :\n") + tool(), forms::vbExclamation));
 }
 
 // The services of the session, but processes really start.

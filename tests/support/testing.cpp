@@ -1,7 +1,11 @@
-#include "platform/forms/testing.h"
+#include "support/testing.h"
+
+#include "platform/forms/form.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 
@@ -74,6 +78,69 @@ bool TestServices::startProcess(const QString& program, const QString& argument)
     return processStartSucceeds;
 }
 
+namespace {
+// The first steps waiting, taken off the queue; none when it is empty.
+template <class Steps>
+Steps takeFirst(std::deque<Steps>& queue)
+{
+    if (queue.empty())
+        return {};
+    Steps first = std::move(queue.front());
+    queue.pop_front();
+    return first;
+}
+} // namespace
+
+void TestServices::modalFormShowing(Form& form)
+{
+    QWidget* outer = form.outerWindow();
+    QPointer<QWidget> guard(outer);
+    Form* f = &form;
+    if (auto steps = takeFirst(g_modalHooks)) {
+        QTimer::singleShot(0, outer, [f, guard, steps] {
+            try {
+                steps(*f);
+            } catch (const EndProgram&) {
+            } catch (const std::exception& e) {
+                detail::fail(QStringLiteral("Erreur dans les étapes de test de « %1 » : %2").arg(f->Name(), QString::fromUtf8(e.what())));
+            } catch (...) {
+                detail::fail(QStringLiteral("Erreur dans les étapes de test de « %1 »").arg(f->Name()));
+            }
+            if (guard && f->isModal() && f->isLoaded() && guard->isVisible() && !endRequested()) {
+                detail::fail(QStringLiteral("La feuille modale « %1 » est restée ouverte après les étapes du test.").arg(f->Name()));
+                f->Hide();
+            }
+        });
+    } else {
+        QTimer::singleShot(0, outer, [f, guard] {
+            detail::fail(QStringLiteral("Feuille modale « %1 » affichée sans étapes de test prévues.").arg(f->Name()));
+            if (guard && f->isLoaded())
+                f->Hide();
+        });
+    }
+}
+
+bool TestServices::messageBoxShowing(QMessageBox& box)
+{
+    auto steps = takeFirst(g_boxHooks);
+    if (!steps) {
+        detail::fail(QStringLiteral("Boîte de message sans réponse prévue : « %1 »").arg(box.text()));
+        return false;
+    }
+    QPointer<QMessageBox> guard(&box);
+    QTimer::singleShot(0, &box, [guard, steps] {
+        if (guard)
+            steps(*guard);
+        // A step that left the box open would leave the test waiting: close
+        // it and say so.
+        if (guard && guard->isVisible()) {
+            detail::fail(QStringLiteral("La boîte de message « %1 » est restée ouverte après les étapes du test.").arg(guard->text()));
+            guard->done(QMessageBox::Cancel);
+        }
+    });
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 
 Session::Session(std::function<void(const QString&)> onFailure)
@@ -127,6 +194,12 @@ void whenModalShows(std::function<void(Form&)> steps) { g_modalHooks.push_back(s
 void whenMessageBoxShows(std::function<void(QMessageBox&)> steps) { g_boxHooks.push_back(std::move(steps)); }
 int pendingModalSteps() { return int(g_modalHooks.size()); }
 
+void forgetPendingSteps()
+{
+    g_boxHooks.clear();
+    g_modalHooks.clear();
+}
+
 FailureHandler setFailureHandler(FailureHandler h)
 {
     FailureHandler old = failureHandler();
@@ -142,31 +215,7 @@ void processEvents()
 
 namespace detail {
 
-namespace {
-// The first steps waiting, taken off the queue; none when it is empty.
-template <class Steps>
-Steps takeFirst(std::deque<Steps>& queue)
-{
-    if (queue.empty())
-        return {};
-    Steps first = std::move(queue.front());
-    queue.pop_front();
-    return first;
-}
-} // namespace
-
-std::function<void(QMessageBox&)> takeMessageBoxHook() { return takeFirst(g_boxHooks); }
-std::function<void(Form&)> takeModalHook() { return takeFirst(g_modalHooks); }
-
-bool scriptedRun() { return g_session != nullptr; }
-
 void fail(const QString& message) { failureHandler()(message); }
-
-void clearHooks()
-{
-    g_boxHooks.clear();
-    g_modalHooks.clear();
-}
 
 } // namespace detail
 
@@ -401,7 +450,7 @@ void clickPanel(StatusBar* s, int panel)
 
 void resetAll()
 {
-    detail::clearHooks();
+    forgetPendingSteps();
     forms::detail::resetForms();
     forms::detail::setEndRequested(false);
     forms::detail::applyMousePointer(vbDefault);

@@ -2,7 +2,7 @@
 // dialogs, the right-click entry and the mark of the active column.
 #include "lists_fixture.h"
 
-#include "platform/grid/external_readers.h"
+#include "support/external_readers.h"
 #include "platform/runtime/strings.h"
 
 #include <QFile>
@@ -54,7 +54,7 @@ TEST_F(ListeOutils, AcceptedExportWritesTheSheetInTheCurrentDirectory)
     EXPECT_EQ(pointeurs.back(), vbDefault);
 
     bool relu = false;
-    const QJsonDocument document = gridtest::readWorkbook(dossier() + QStringLiteral("/Travaux.XLS"), &relu);
+    const QJsonDocument document = testsupport::readWorkbook(dossier() + QStringLiteral("/Travaux.XLS"), &relu);
     if (!relu)
         GTEST_SKIP() << "openpyxl n'est pas installé (paquet python3-openpyxl) : classeur non relu";
     ASSERT_TRUE(document.isObject());
@@ -140,7 +140,7 @@ TEST_F(ListeOutils, PrintingGoesToAPdfFileWhenNoPrinterIsInstalled)
     Outils_Liste(0, travaux(), liste().DBD_TRAVAUX);
     EXPECT_EQ(liste().Tag(), QStringLiteral("TVEH_DETAIL.TVEH_DETAIL_PERIOD <> 0"));
 
-    const QString texte = gridtest::pdfText(pdf);
+    const QString texte = testsupport::pdfText(pdf);
     if (texte.isNull())
         GTEST_SKIP() << "pdftotext n'est pas installé (paquet poppler-utils) : texte du PDF non vérifié";
     for (const char* entete : {"Immatriculation", "Marque", "Travaux", "Dernière visite", "Période"})

@@ -2,7 +2,7 @@
 // A test session whose failures (a message box without a scripted answer, a
 // modal form left open, a scripted answer not used) are GoogleTest
 // failures of the running test.
-#include "platform/forms/testing.h"
+#include "support/testing.h"
 
 #include <gtest/gtest.h>
 
