@@ -22,14 +22,7 @@ QByteArray bytesOf(const QString& file)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-class DatabaseFiles : public frametest::SuiteTest {
-protected:
-    void TearDown() override
-    {
-        Outil_Word.reset();
-        SuiteTest::TearDown();
-    }
-};
+class DatabaseFiles : public frametest::SuiteTest {};
 
 } // namespace
 

@@ -270,15 +270,8 @@ TEST_F(Bound, ASaveThatMeetsAnotherProgramsLockShowsTheHourglassLosesNothingAndS
     other->BeginTrans();
     other->Execute(QStringLiteral("UPDATE TVEH SET TVEH_CODCLI = 'X' WHERE TVEH_IMMAT = 'AB-00006'"));
     session.services().pointers.clear();
-    int number = 0;
     QString text;
-    try {
-        f.DBD_TVEH->UpdateRecord();
-    } catch (const rt::RuntimeError& e) {
-        number = e.Number();
-        text = e.Description();
-    }
-    EXPECT_EQ(number, 3218);
+    EXPECT_EQ(errorOf([&] { f.DBD_TVEH->UpdateRecord(); }, &text), 3218);
     EXPECT_TRUE(text.contains(QStringLiteral("base.mdb"))) << text.toStdString();
     EXPECT_EQ(session.services().pointers, (std::vector<int>{vbHourglass, vbDefault}));
     // The change is still in its box, and saved once the other has done.
