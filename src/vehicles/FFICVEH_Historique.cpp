@@ -3,6 +3,11 @@
 // detail of a job in a second frame; a toolbar with the list tools, a print
 // headed by the registration and make, and a date selection of its own in a
 // third frame.
+//
+// The frame rules: the date frame lies inside the history, so closing the
+// history hides it too and reopening the history shows it again when it was
+// left open; the detail frame lies beside the history, so closing the
+// history leaves an open detail open.
 #include "vehicles/FFICVEH.h"
 #include "vehicles/FFICVEH_p.h"
 
