@@ -2,6 +2,8 @@
 // labels that the suite's parameters give them.
 #include "vehicles_fixture.h"
 
+#include "frame/Outils_Liste.h"
+
 #include "platform/runtime/strings.h"
 
 using namespace vehtest;
@@ -81,6 +83,16 @@ TEST_F(ChampsUser, BlankLabelsAreInUseAndFields16To22NeverShow)
     EXPECT_EQ(g->CellType(), grid::CellTypeNumber);
     g->setCol(8);
     EXPECT_EQ(g->CellType(), grid::CellTypeEdit);
+    for (auto [col, type] : {std::pair {5, grid::CellTypeDate}, std::pair {6, grid::CellTypeNumber}, std::pair {8, grid::CellTypeEdit}}) {
+        ASSERT_TRUE(g->moveActiveCell(col, 1));
+        int vu = -1;
+        ft::whenModalShows([&](Form& d) {
+            vu = Type_Colonne;
+            d.Unload();
+        });
+        ft::click(f.Cmd_ToolBar(1));
+        EXPECT_EQ(vu, type) << col;
+    }
 
     f.SST_ONGLET->setTab(1);
     ft::processEvents();
