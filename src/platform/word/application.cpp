@@ -417,6 +417,30 @@ void setDesktop(const Desktop& d)
     current.message = d.message ? d.message : fallback.message;
 }
 
+namespace {
+
+// The folders of the files, for telling the user where they are.
+QString foldersOf(const QStringList& files)
+{
+    std::set<QString> folders;
+    for (const QString& f : files)
+        folders.insert(QDir::toNativeSeparators(QFileInfo(f).absolutePath()));
+    return QStringList(folders.begin(), folders.end()).join(QStringLiteral(", "));
+}
+
+// Starts the program; when it cannot start, the user is told where the
+// files are.
+bool startShowing(Desktop& d, const QString& program, const QStringList& arguments, const QStringList& files)
+{
+    if (d.startDetached(program, arguments))
+        return true;
+    d.message(QStringLiteral("Le traitement de texte n'a pas pu être lancé (%1). Vous trouverez les documents dans le dossier %2.")
+                  .arg(QDir::toNativeSeparators(program), foldersOf(files)));
+    return false;
+}
+
+} // namespace
+
 bool showFiles(const QStringList& files)
 {
     if (files.isEmpty())
@@ -425,7 +449,7 @@ bool showFiles(const QStringList& files)
     const QString writer = d.writer();
     if (!writer.isEmpty()) {
         // The filter is named so that a letter's own extension is not looked at.
-        return d.startDetached(writer, QStringList{QStringLiteral("--infilter=MS Word 2007 XML")} + files);
+        return startShowing(d, writer, QStringList{QStringLiteral("--infilter=MS Word 2007 XML")} + files, files);
     }
     const QString command = d.handlerOf(QString::fromLatin1(kDocxType));
     if (!command.isEmpty()) {
@@ -445,15 +469,11 @@ bool showFiles(const QStringList& files)
             }
             if (!placed)
                 args << files;
-            return d.startDetached(program, args);
+            return startShowing(d, program, args, files);
         }
     }
-    std::set<QString> folders;
-    for (const QString& f : files)
-        folders.insert(QDir::toNativeSeparators(QFileInfo(f).absolutePath()));
-    QStringList list(folders.begin(), folders.end());
     d.message(QStringLiteral("Aucun traitement de texte n'est installé pour afficher les documents. Vous les trouverez dans le dossier %1.")
-                  .arg(list.join(QStringLiteral(", "))));
+                  .arg(foldersOf(files)));
     return false;
 }
 

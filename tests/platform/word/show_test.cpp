@@ -16,13 +16,14 @@ struct Showing : Engine {
     QStringList messages;
     QString writer = QStringLiteral("/usr/bin/soffice");
     QString handler;
+    bool startSucceeds = true;
 
     void SetUp() override
     {
         word::Desktop d;
         d.startDetached = [this](const QString& p, const QStringList& a) {
             starts.push_back({p, a});
-            return true;
+            return startSucceeds;
         };
         d.writer = [this] { return writer; };
         d.handlerOf = [this](const QString& type) {
@@ -60,6 +61,17 @@ TEST_F(Showing, AllLettersGoToTheWriterInOneStart)
     EXPECT_EQ(starts[0].program, writer);
     EXPECT_EQ(starts[0].arguments, QStringList{QStringLiteral("--infilter=MS Word 2007 XML")} + files);
     EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(Showing, AProgramThatDoesNotStartIsToldWithTheFolder)
+{
+    const QStringList files = twoLetters();
+    startSucceeds = false;
+    EXPECT_FALSE(word::showFiles(files));
+    EXPECT_EQ(starts.size(), 1u);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Le traitement de texte n'a pas pu être lancé (")));
+    EXPECT_TRUE(messages[0].contains(QDir::toNativeSeparators(tmp.path()))) << messages[0].toStdString();
 }
 
 TEST_F(Showing, WithoutTheWriterTheHandlerOfTheDocumentTypeIsUsed)
