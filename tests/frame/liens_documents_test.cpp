@@ -109,7 +109,7 @@ TEST_F(DocumentLinks, ToolStartedWithOneArgumentAsItIs)
         Liens_Documents(QStringLiteral("ZORB-VEHICULES"), c.key);
         ASSERT_EQ(started().size(), 1u);
         EXPECT_EQ(started()[0].program, tool());
-        EXPECT_EQ(started()[0].argument, c.argument);
+        EXPECT_EQ(started()[0].arguments, QStringList {c.argument});
     }
     // Two requests start two instances.
     session().services().processes.clear();
@@ -131,7 +131,7 @@ TEST_F(DocumentLinks, NoStockFolderLooksInTheCurrentDirectory)
     write(root() + QStringLiteral("TOLVARK/LUMVERA.MDB"));
     Liens_Documents(QStringLiteral("ZORB-VEHICULES"), QStringLiteral("K1"));
     ASSERT_EQ(started().size(), 1u);
-    EXPECT_EQ(started()[0].argument, QStringLiteral(",ZORB-VEHICULES,K1"));
+    EXPECT_EQ(started()[0].arguments, QStringList {QStringLiteral(",ZORB-VEHICULES,K1")});
 }
 
 TEST_F(DocumentLinks, FilesNamedInAnotherLetterCaseAreFound)
@@ -163,10 +163,10 @@ public:
     void setMousePointer(int p) override { s_.setMousePointer(p); }
     void sendKeys(const QString& k) override { s_.sendKeys(k); }
     void end() override { s_.end(); }
-    bool startProcess(const QString& program, const QString& argument) override
+    bool startProcess(const QString& program, const QStringList& arguments) override
     {
-        s_.startProcess(program, argument);
-        return forms::qtServices().startProcess(program, argument);
+        s_.startProcess(program, arguments);
+        return forms::qtServices().startProcess(program, arguments);
     }
 
 private:

@@ -72,9 +72,9 @@ void TestServices::sendKeys(const QString& k)
     qtServices().sendKeys(k);
 }
 
-bool TestServices::startProcess(const QString& program, const QString& argument)
+bool TestServices::startProcess(const QString& program, const QStringList& arguments)
 {
-    processes.push_back({program, argument});
+    processes.push_back({program, arguments});
     return processStartSucceeds;
 }
 

@@ -48,7 +48,7 @@ struct MessageBoxRecord {
 
 struct ProcessRecord {
     QString program;
-    QString argument;
+    QStringList arguments;
 };
 
 using MessageBoxAnswer = std::function<int(const MessageBoxRecord&)>;
@@ -64,7 +64,7 @@ public:
     void setMousePointer(int pointer) override;
     void sendKeys(const QString& keys) override;
     void end() override { ++ends; }
-    bool startProcess(const QString& program, const QString& argument) override;
+    bool startProcess(const QString& program, const QStringList& arguments) override;
     bool calendarAvailable() override { return calendarPresent; }
     // Runs the steps waiting for the form or the box (whenModalShows,
     // whenMessageBoxShows) inside its loop; one shown without steps is a

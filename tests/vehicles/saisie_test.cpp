@@ -468,7 +468,7 @@ TEST_F(Saisie, ImagesOpensTheDocumentLinksOfTheVehicle)
     const auto& lances = session().services().processes;
     ASSERT_EQ(lances.size(), 1u);
     EXPECT_TRUE(lances[0].program.endsWith(QStringLiteral("Lumverax.exe")));
-    EXPECT_EQ(lances[0].argument, Chemin_Stock + QStringLiteral(",ZORB-VEHICULES,") + demo::sample::QuoteImmat);
+    EXPECT_EQ(lances[0].arguments, QStringList {Chemin_Stock + QStringLiteral(",ZORB-VEHICULES,") + demo::sample::QuoteImmat});
     EXPECT_TRUE(boxes().empty());
 }
 

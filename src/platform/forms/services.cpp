@@ -247,9 +247,9 @@ public:
         QCoreApplication::exit(0);
     }
 
-    bool startProcess(const QString& program, const QString& argument) override
+    bool startProcess(const QString& program, const QStringList& arguments) override
     {
-        return QProcess::startDetached(program, QStringList {argument});
+        return QProcess::startDetached(program, arguments);
     }
 };
 
@@ -307,7 +307,7 @@ bool endRequested() { return g_endRequested; }
 
 bool Shell(const QString& program, const QString& argument)
 {
-    return services().startProcess(program, argument);
+    return services().startProcess(program, QStringList {argument});
 }
 
 QString Command() { return g_commandLine; }

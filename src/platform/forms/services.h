@@ -166,7 +166,10 @@ public:
     virtual void sendKeys(const QString& keys) = 0;
     // The program has called End(): leave every event loop and quit.
     virtual void end() = 0;
-    virtual bool startProcess(const QString& program, const QString& argument) = 0;
+    // Starts a program with its arguments, one item each (a file, an
+    // option), without a shell, and does not wait for it. False when it
+    // could not be started.
+    virtual bool startProcess(const QString& program, const QStringList& arguments) = 0;
     // Whether a calendar control can be created on this workstation
     // (always with Qt; a double can say no).
     virtual bool calendarAvailable() { return true; }

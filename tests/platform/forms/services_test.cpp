@@ -102,20 +102,25 @@ TEST(Services, MousePointerShowsTheHourglass)
     EXPECT_EQ(session.services().pointers, (std::vector<int> {vbHourglass, vbHourglass, vbDefault}));
 }
 
-TEST(Services, ProcessStartIsRecordedWithItsOneArgument)
+TEST(Services, ProcessStartIsRecordedWithItsArguments)
 {
     ft::GTestSession session;
     EXPECT_TRUE(Shell(QStringLiteral("/opt/suite/Lumverax.exe"), QStringLiteral("D:\\STOCK\\,Véhicules,AB 123; rm -rf")));
     ASSERT_EQ(session.services().processes.size(), 1u);
     EXPECT_EQ(session.services().processes[0].program, QStringLiteral("/opt/suite/Lumverax.exe"));
-    EXPECT_EQ(session.services().processes[0].argument, QStringLiteral("D:\\STOCK\\,Véhicules,AB 123; rm -rf"));
+    EXPECT_EQ(session.services().processes[0].arguments, QStringList {QStringLiteral("D:\\STOCK\\,Véhicules,AB 123; rm -rf")});
+    // The list form: each file its own argument.
+    const QStringList files {QStringLiteral("/tmp/C 1.RVE"), QStringLiteral("/tmp/C2.RVE")};
+    EXPECT_TRUE(services().startProcess(QStringLiteral("/usr/bin/soffice"), files));
+    ASSERT_EQ(session.services().processes.size(), 2u);
+    EXPECT_EQ(session.services().processes[1].arguments, files);
     session.services().processStartSucceeds = false;
     EXPECT_FALSE(Shell(QStringLiteral("absent"), QString()));
 }
 
 TEST(Services, RealProcessStartFailsForAMissingProgram)
 {
-    EXPECT_FALSE(qtServices().startProcess(QStringLiteral("/nonexistent/tolvark-test-program"), QStringLiteral("x")));
+    EXPECT_FALSE(qtServices().startProcess(QStringLiteral("/nonexistent/tolvark-test-program"), {QStringLiteral("x")}));
 }
 
 TEST(Services, ApplicationObjectAsTheApplicationGaveIt)
