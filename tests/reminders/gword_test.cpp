@@ -277,20 +277,20 @@ TEST_F(Wrapper, TheMembersTheLettersRelyOn)
     EXPECT_TRUE(g.W_FichierEnregistrerSous(w, path(QStringLiteral("C0042261217.RVE"))));
     EXPECT_TRUE(g.W_FichierEnregistrer(w, path(QStringLiteral("C0042261217.RVE"))));
     EXPECT_SOUND(path(QStringLiteral("C0042261217.RVE")));
-    const QJsonArray rows = wordtest::readBack(path(QStringLiteral("C0042261217.RVE"))).value(QStringLiteral("tables")).toArray().first().toArray();
+    const QJsonArray rows = testsupport::readBack(path(QStringLiteral("C0042261217.RVE"))).value(QStringLiteral("tables")).toArray().first().toArray();
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows.at(2).toArray().at(2).toString(), QStringLiteral("Contrôle technique"));
 
     // Closing: 2 without saving, any other value saving the changes.
     g.W_Insertion(w, Variant(" modifié"));
     EXPECT_FALSE(g.W_FichierFermer(w, 2));
-    EXPECT_FALSE(wordtest::readBack(path(QStringLiteral("C0042261217.RVE"))).value(QStringLiteral("tables")).toArray().first().toArray().at(2).toArray().last().toString().contains(QStringLiteral("modifié")));
+    EXPECT_FALSE(testsupport::readBack(path(QStringLiteral("C0042261217.RVE"))).value(QStringLiteral("tables")).toArray().first().toArray().at(2).toArray().last().toString().contains(QStringLiteral("modifié")));
     g.W_FichierOuvrir(w, path(QStringLiteral("C0042261217.RVE")));
     g.W_FinDocument(w);
     g.W_Insertion(w, Variant("Fin."));
     EXPECT_TRUE(g.W_EstDocModifie(w));
     EXPECT_FALSE(g.W_FichierFermer(w, 0));
-    EXPECT_TRUE(wordtest::readBack(path(QStringLiteral("C0042261217.RVE"))).value(QStringLiteral("body")).toArray().last().toString().endsWith(QStringLiteral("Fin.")));
+    EXPECT_TRUE(testsupport::readBack(path(QStringLiteral("C0042261217.RVE"))).value(QStringLiteral("body")).toArray().last().toString().endsWith(QStringLiteral("Fin.")));
 
     // Without a table: the end of the row does nothing and reports False,
     // the end of the column reports True.

@@ -1,10 +1,7 @@
 #pragma once
 // Documents for the engine's tests, written in the shapes that word
-// processors produce, and the outside readers that check what the engine
-// writes: python-docx (the system's Python) and the office suite's PDF
-// conversion, read back with pdftotext.
-#include <QJsonArray>
-#include <QJsonObject>
+// processors produce.
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -60,19 +57,5 @@ QByteArray mergedTable();
 // after each other line.
 void fillLetter(word::Application& app, const QString& letter, const QList<std::pair<QString, QString>>& header,
                 const QList<QStringList>& lines);
-
-// python-docx's reading of a document: {"body": [paragraph texts],
-// "tables": [[[cell texts]]], "headers": [texts of each section's primary
-// header], "firstHeaders": [...]}; an "error" member when it could not read it.
-QJsonObject readBack(const QString& file);
-
-// Converts files to PDF with the office suite in one call (a profile folder
-// of its own) and returns the text of each PDF, in the order of `files`; an
-// empty text for a file that gave no PDF.
-QStringList pdfTexts(const QStringList& files, const QString& outFolder);
-
-// Converts a file with the office suite to `filter` ("dotx:MS Word 2007
-// XML Template"...) into `outFolder`; returns the output path, "" when none.
-QString convert(const QString& file, const QString& filter, const QString& extension, const QString& outFolder);
 
 } // namespace wordtest

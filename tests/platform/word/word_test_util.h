@@ -3,7 +3,8 @@
 // the error a statement raises.
 #include "platform/runtime/errors.h"
 #include "platform/word/application.h"
-#include "platform/word/docx_check.h"
+#include "support/document_readers.h"
+#include "support/docx_check.h"
 #include "platform/word/package.h"
 #include "platform/word/word_fixtures.h"
 #include "support/error_capture.h"
@@ -16,7 +17,10 @@
 
 namespace wordtest {
 
+using testsupport::convert;
 using testsupport::errorOf;
+using testsupport::pdfTexts;
+using testsupport::readBack;
 
 struct Engine : ::testing::Test {
     QTemporaryDir tmp;

@@ -1,4 +1,4 @@
-#include "platform/word/docx_check.h"
+#include "support/docx_check.h"
 
 #include "platform/word/schema.h"
 
