@@ -4,6 +4,7 @@
 #include "lists_fixture.h"
 
 #include "platform/runtime/strings.h"
+#include "support/rows.h"
 
 #include <QStringList>
 
@@ -19,12 +20,7 @@ protected:
     // The registrations of a statement, in order.
     static QStringList immats(const QString& sql)
     {
-        QStringList out;
-        auto db = dao::DBEngine().Workspaces(0).OpenDatabase(suite().mainFile);
-        auto rs = db->OpenRecordset(sql, dao::dbOpenDynaset);
-        for (; !rs->Eof(); rs->MoveNext())
-            out << rs->Fields(0).Value().text();
-        return out;
+        return testsupport::column(dao::DBEngine().Workspaces(0).OpenDatabase(suite().mainFile), sql);
     }
     // Opens the search dialog on column `col` of the list and runs `steps`
     // in it; the steps close it.

@@ -1,9 +1,10 @@
 #pragma once
 // Counting rows: of a recordset from where it stands, or of a statement run
-// on a database or a database file.
+// on a database or a database file; one field of every row of a statement.
 #include "platform/dao/dao.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace testsupport {
 
@@ -31,6 +32,15 @@ inline long countRows(const QString& file, const QString& sql)
     const long n = countRows(db, sql);
     db->Close();
     return n;
+}
+
+// One field of every row that `sql` gives on `db`, as text.
+inline QStringList column(const dao::DatabasePtr& db, const QString& sql, int field = 0)
+{
+    QStringList out;
+    for (auto rs = db->OpenRecordset(sql); !rs->Eof(); rs->MoveNext())
+        out << rs->Fields(field).Value().text();
+    return out;
 }
 
 } // namespace testsupport

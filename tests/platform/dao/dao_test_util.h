@@ -4,6 +4,7 @@
 #include "platform/runtime/errors.h"
 #include "support/error_capture.h"
 #include "support/printers.h"
+#include "support/rows.h"
 
 #include <QDate>
 #include <QTemporaryDir>
@@ -23,16 +24,7 @@ inline void executeAll(const dao::DatabasePtr& db, std::initializer_list<const c
         db->Execute(QString::fromUtf8(sql));
 }
 
-// One field of every row a statement gives, as text.
-inline QStringList column(const dao::DatabasePtr& db, const QString& sql, int field = 0)
-{
-    QStringList out;
-    auto rs = db->OpenRecordset(sql);
-    for (; !rs->Eof(); rs->MoveNext())
-        out << rs->Fields(field).Value().text();
-    return out;
-}
-
+using testsupport::column;
 using testsupport::errorOf;
 
 class DaoTest : public ::testing::Test {

@@ -19,12 +19,7 @@ protected:
     // The registrations in the program's order, and the one Seek finds.
     QStringList ordered()
     {
-        auto db = open(QStringLiteral("ancien.mdb"));
-        auto rs = db->OpenRecordset(QStringLiteral("SELECT TVEH_IMMAT FROM TVEH ORDER BY TVEH_IMMAT"));
-        QStringList keys;
-        for (; !rs->Eof(); rs->MoveNext())
-            keys << rs->Fields(0).Value().text();
-        return keys;
+        return daotest::column(open(QStringLiteral("ancien.mdb")), QStringLiteral("SELECT TVEH_IMMAT FROM TVEH ORDER BY TVEH_IMMAT"));
     }
 };
 
