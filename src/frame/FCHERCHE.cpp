@@ -52,9 +52,9 @@ bool Colonne_Nombre(int Type)
 
 } // namespace
 
-QString Critere_Recherche(const QString& F, int Type_Colonne, int Option, const QString& v)
+QString Critere_Recherche(const QString& F, int Type_Cellule, int Option, const QString& v)
 {
-    if (Colonne_Nombre(Type_Colonne)) {
+    if (Colonne_Nombre(Type_Cellule)) {
         // The number as typed (regional separator), written with the
         // criterion's decimal point.
         const std::optional<double> n = rt::parseNumber(v);
@@ -62,7 +62,7 @@ QString Critere_Recherche(const QString& F, int Type_Colonne, int Option, const 
             rt::Raise(rt::ErrTypeMismatch);
         return F + QStringLiteral(" =") + rt::numberText(*n, true) + QStringLiteral(" ");
     }
-    switch (Type_Colonne) {
+    switch (Type_Cellule) {
     case 0: // date
         return F + QStringLiteral(" =#") + rt::Format(rt::CDate(rt::Variant(v)), QStringLiteral("mm/dd/yyyy")) +
                QStringLiteral("# ");

@@ -36,9 +36,9 @@ private:
 };
 
 // The find criterion for a value `v` (not empty) searched in the field `F`
-// of a column of cell type `Type_Colonne`, with the option `Option` (0 the
+// of a column of cell type `Type_Cellule`, with the option `Option` (0 the
 // whole field, 1 the beginning of the field, 2 anywhere in the field, -1
 // none). Empty when there is none (a check-box word that is no yes or no, no
 // option on a text column). Raises 13 when the value is no date on a date
 // column or no number on a number column.
-QString Critere_Recherche(const QString& F, int Type_Colonne, int Option, const QString& v);
+QString Critere_Recherche(const QString& F, int Type_Cellule, int Option, const QString& v);

@@ -71,20 +71,20 @@ bool Mot_Date_Vide(const QString& v)
     return u == u"NULL" || u == u"VIDE";
 }
 
-Condition_Selection Construit_Condition(const QString& F, int Type_Colonne, int Position, const QString& v)
+Condition_Selection Construit_Condition(const QString& F, int Type_Cellule, int Position, const QString& v)
 {
     Condition_Selection c;
-    const QString op = Operateur(Position, Type_Colonne);
+    const QString op = Operateur(Position, Type_Cellule);
     const QString L = rt::SqlText(v);
 
-    if (Type_Colonne == 1 && Position == Commencant_Par) {
+    if (Type_Cellule == 1 && Position == Commencant_Par) {
         // The first n characters of the field equal the value.
         c.issue = Condition_Selection::Ajout;
         c.Texte = QStringLiteral("Left(%1, %2) = %3").arg(F).arg(rt::Len(v)).arg(L);
         return c;
     }
 
-    switch (Type_Colonne) {
+    switch (Type_Cellule) {
     case 0: { // date
         if (Position == Contient) {
             c.issue = Condition_Selection::Mode_Impossible;

@@ -28,7 +28,7 @@ protected:
 };
 
 // The condition that a selection adds for a value `v` typed for the field
-// `F` of a column of cell type `Type_Colonne`, with the operator item
+// `F` of a column of cell type `Type_Cellule`, with the operator item
 // `Position` of the list (0 "Commençant par ", 1 "Egal à", 2 "Différent de",
 // 3 "Supérieur à", 4 "Inférieur à", 5 "Contient"). `v` is not empty.
 struct Condition_Selection {
@@ -41,7 +41,7 @@ struct Condition_Selection {
     Issue issue = Aucune;
     QString Texte;
 };
-Condition_Selection Construit_Condition(const QString& F, int Type_Colonne, int Position, const QString& v);
+Condition_Selection Construit_Condition(const QString& F, int Type_Cellule, int Position, const QString& v);
 
 // The words that stand for an empty date on a date column: "NULL" and
 // "VIDE", in any case.

@@ -53,4 +53,4 @@ TEST_P(Replay, FaultsFoundGiveTheirError)
 }
 
 INSTANTIATE_TEST_SUITE_P(Harnesses, Replay, ::testing::ValuesIn(fuzz::entries()),
-                         [](const ::testing::TestParamInfo<fuzz::Entry>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<fuzz::Entry>& p) { return std::string(p.param.name); });

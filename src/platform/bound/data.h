@@ -60,14 +60,14 @@ public:
     // The current record changed, or its values must be shown again.
     virtual void dataMoved(Data&) {}
     // A record was written through the control (added: a new record).
-    virtual void dataRecordWritten(Data&, bool added) {}
+    virtual void dataRecordWritten(Data&, bool /*added*/) {}
     // The current record was deleted through the control.
     virtual void dataRecordDeleted(Data&) {}
     // The client holds a changed value for the current record.
     virtual bool dataHasChanges(const Data&) const { return false; }
     // Writes the client's changed values into the fields of `rs`, whose
     // current record is being edited or added.
-    virtual void dataWriteFields(Data&, dao::Recordset& rs) {}
+    virtual void dataWriteFields(Data&, dao::Recordset& /*rs*/) {}
     // The changes were written or dropped: no more changes pending.
     virtual void dataChangesDone(Data&) {}
     // The data control found this client by its DataSource name.

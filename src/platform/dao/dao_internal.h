@@ -117,11 +117,11 @@ public:
     // Runs a statement to its end; returns the rows changed.
     long exec(const QString& sql);
     // Runs `body` as one write. Inside the program's transaction: as it is,
-    // or in the savepoint `name` when `guard` is set. Otherwise in a
-    // transaction of its own that takes the write lock first (BEGIN
+    // or in the savepoint `savepointName` when `guard` is set. Otherwise in
+    // a transaction of its own that takes the write lock first (BEGIN
     // IMMEDIATE) and commits. An error takes the changes back and passes on.
     template <class F>
-    void write(const char* name, bool guard, F&& body);
+    void write(const char* savepointName, bool guard, F&& body);
     // COMMIT; when it fails the transaction is rolled back and the error
     // raised.
     void commit();
@@ -145,7 +145,7 @@ private:
 };
 
 template <class F>
-void DbCore::write(const char* name, bool guard, F&& body)
+void DbCore::write(const char* savepointName, bool guard, F&& body)
 {
     checkOpen();
     struct Count {
@@ -159,14 +159,14 @@ void DbCore::write(const char* name, bool guard, F&& body)
     if (transDepth > 0) {
         if (!guard)
             return body();
-        const QString savepoint = QString::fromLatin1(name);
+        const QString savepoint = QString::fromLatin1(savepointName);
         exec(QStringLiteral("SAVEPOINT ") + savepoint);
         try {
             body();
             exec(QStringLiteral("RELEASE ") + savepoint);
         } catch (...) {
-            sqlite3_exec(db, ("ROLLBACK TO " + QByteArray(name)).constData(), nullptr, nullptr, nullptr);
-            sqlite3_exec(db, ("RELEASE " + QByteArray(name)).constData(), nullptr, nullptr, nullptr);
+            sqlite3_exec(db, ("ROLLBACK TO " + QByteArray(savepointName)).constData(), nullptr, nullptr, nullptr);
+            sqlite3_exec(db, ("RELEASE " + QByteArray(savepointName)).constData(), nullptr, nullptr, nullptr);
             throw;
         }
         return;

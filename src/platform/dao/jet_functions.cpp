@@ -482,7 +482,7 @@ int64_t argWhole(sqlite3_value* v)
 
 QString intervalOf(sqlite3_value* v) { return argText(v).trimmed().toLower(); }
 
-void fnDateAdd(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+void fnDateAdd(sqlite3_context* ctx, int /*argc*/, sqlite3_value** argv)
 {
     nullGivesNull(ctx, 2, argv + 1, [&] { // Null number or date
         const QString interval = intervalOf(argv[0]);
@@ -517,7 +517,7 @@ void fnDateAdd(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     });
 }
 
-void fnDateDiff(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+void fnDateDiff(sqlite3_context* ctx, int /*argc*/, sqlite3_value** argv)
 {
     nullGivesNull(ctx, 2, argv + 1, [&] { // either date Null
         const QString interval = intervalOf(argv[0]);
@@ -552,7 +552,7 @@ void fnDateDiff(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 }
 
 // jet_datepart(part, d): 'yyyy', 'm', 'd', 'h', 'n', 's', 'w' (Sunday = 1).
-void fnDatePart(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+void fnDatePart(sqlite3_context* ctx, int /*argc*/, sqlite3_value** argv)
 {
     nullGivesNull(ctx, 1, argv + 1, [&] { // the date Null
         const QString part = intervalOf(argv[0]);
@@ -610,7 +610,7 @@ void fnTime(sqlite3_context* ctx, int, sqlite3_value**)
     });
 }
 
-void fnCDate(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+void fnCDate(sqlite3_context* ctx, int /*argc*/, sqlite3_value** argv)
 {
     nullGivesNull(ctx, 1, argv, [&] {
         resultDate(ctx, *argDate(argv[0]));
@@ -697,7 +697,7 @@ QString valueText(sqlite3_value* v)
 }
 
 // a & b: Null counts as "", and the result is Null only when both are.
-void fnCat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+void fnCat(sqlite3_context* ctx, int /*argc*/, sqlite3_value** argv)
 {
     guarded(ctx, [&] {
         const bool n0 = sqlite3_value_type(argv[0]) == SQLITE_NULL;
@@ -812,42 +812,42 @@ void fnFormat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     });
 }
 
-void fnCStr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+void fnCStr(sqlite3_context* ctx, int /*argc*/, sqlite3_value** argv)
 {
     conversion(ctx, argv[0], [&] {
         resultText(ctx, argVariant(argv[0]).toString());
     });
 }
 
-void fnVal(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+void fnVal(sqlite3_context* ctx, int /*argc*/, sqlite3_value** argv)
 {
     conversion(ctx, argv[0], [&] {
         resultNumber(ctx, rt::Val(valueText(argv[0])));
     });
 }
 
-void fnCLng(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+void fnCLng(sqlite3_context* ctx, int /*argc*/, sqlite3_value** argv)
 {
     conversion(ctx, argv[0], [&] {
         sqlite3_result_int64(ctx, rt::CLng(argVariant(argv[0])));
     });
 }
 
-void fnCInt(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+void fnCInt(sqlite3_context* ctx, int /*argc*/, sqlite3_value** argv)
 {
     conversion(ctx, argv[0], [&] {
         sqlite3_result_int64(ctx, rt::CInt(argVariant(argv[0])));
     });
 }
 
-void fnCDbl(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+void fnCDbl(sqlite3_context* ctx, int /*argc*/, sqlite3_value** argv)
 {
     conversion(ctx, argv[0], [&] {
         sqlite3_result_double(ctx, rt::CDbl(argVariant(argv[0])));
     });
 }
 
-void fnCBool(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+void fnCBool(sqlite3_context* ctx, int /*argc*/, sqlite3_value** argv)
 {
     conversion(ctx, argv[0], [&] {
         sqlite3_result_int(ctx, rt::CBool(argVariant(argv[0])) ? -1 : 0);

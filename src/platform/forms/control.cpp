@@ -305,7 +305,7 @@ void Control::raiseUser(Handler& h, const char* event)
     detail::dispatch(handlerName(event), copy);
 }
 
-void Control::raiseCode(Handler& h, const char* event)
+void Control::raiseCode(Handler& h, const char* /*event*/)
 {
     if (!h)
         return;

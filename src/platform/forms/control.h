@@ -216,7 +216,7 @@ public:
     virtual QWidget* clientWidget() const { return nullptr; }
     // Containers: whether a visible child shows (a tab control shows only
     // the children of its current tab).
-    virtual bool childShown(const Control* child) const { return true; }
+    virtual bool childShown(const Control* /*child*/) const { return true; }
     // The edge of the form the control is aligned to (picture boxes and
     // status bars with Align): vbAlignNone, vbAlignTop, vbAlignBottom.
     virtual int alignEdge() const { return vbAlignNone; }
@@ -363,7 +363,7 @@ void Control::raiseUser(std::function<void(A...)>& h, const char* event, B&&... 
 }
 
 template <class... A, class... B>
-void Control::raiseCode(std::function<void(A...)>& h, const char* event, B&&... args)
+void Control::raiseCode(std::function<void(A...)>& h, const char* /*event*/, B&&... args)
 {
     if (!h)
         return;

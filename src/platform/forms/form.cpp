@@ -737,7 +737,7 @@ void Form::giveFirstFocus()
     }
 }
 
-void Form::runModal(Form* owner)
+void Form::runModal(Form* /*owner*/)
 {
     QWidget* outer = st_->outer;
     outer->setWindowModality(Qt::ApplicationModal);
@@ -1361,7 +1361,7 @@ Control* Form::ActiveControl() const
     return nullptr;
 }
 
-void Form::controlFocusIn(Control* c, Qt::FocusReason reason)
+void Form::controlFocusIn(Control* c, Qt::FocusReason /*reason*/)
 {
     ++g_focusEvents;
     if (!st_ || st_->focused == c)

@@ -76,12 +76,10 @@ struct Setting {
 // frame or menu, Text of a text box or combo box). Geometry in twips. `tab`
 // is the TabIndex (-1: after the others, in table order).
 struct ControlDef {
-    ControlDef(QString kind, QString name, int index = -1, QString container = {}, QString caption = {},
-               int left = 0, int top = 0, int width = 0, int height = 0, int tab = -1,
-               std::vector<Setting> settings = {})
-        : kind(std::move(kind)), name(std::move(name)), index(index), container(std::move(container)),
-          caption(std::move(caption)), left(left), top(top), width(width), height(height), tab(tab),
-          settings(std::move(settings))
+    ControlDef(QString k, QString n, int i = -1, QString in = {}, QString text = {}, int l = 0, int t = 0, int w = 0,
+               int h = 0, int tabIndex = -1, std::vector<Setting> s = {})
+        : kind(std::move(k)), name(std::move(n)), index(i), container(std::move(in)), caption(std::move(text)), left(l),
+          top(t), width(w), height(h), tab(tabIndex), settings(std::move(s))
     {
     }
     QString kind;
@@ -104,10 +102,10 @@ struct ControlDef {
 // ("FontName", "FontSize", "FontBold") that the controls take unless they
 // set their own.
 struct FormDef {
-    FormDef(QString name, QString caption = {}, int left = 0, int top = 0, int width = 0, int height = 0,
-            std::vector<Setting> settings = {}, std::vector<ControlDef> controls = {})
-        : name(std::move(name)), caption(std::move(caption)), left(left), top(top), width(width), height(height),
-          settings(std::move(settings)), controls(std::move(controls))
+    FormDef(QString n, QString text = {}, int l = 0, int t = 0, int w = 0, int h = 0, std::vector<Setting> s = {},
+            std::vector<ControlDef> c = {})
+        : name(std::move(n)), caption(std::move(text)), left(l), top(t), width(w), height(h), settings(std::move(s)),
+          controls(std::move(c))
     {
     }
     QString name;
@@ -334,11 +332,11 @@ protected:
     virtual void Form_Activate() {}
     virtual void Form_Deactivate() {}
     virtual void Form_Resize() {}
-    virtual void Form_QueryUnload(int& Cancel, int UnloadMode) {}
-    virtual void Form_Unload(int& Cancel) {}
-    virtual void Form_KeyDown(int& KeyCode, int Shift) {}
-    virtual void Form_KeyUp(int& KeyCode, int Shift) {}
-    virtual void Form_KeyPress(int& KeyAscii) {}
+    virtual void Form_QueryUnload(int& /*Cancel*/, int /*UnloadMode*/) {}
+    virtual void Form_Unload(int& /*Cancel*/) {}
+    virtual void Form_KeyDown(int& /*KeyCode*/, int /*Shift*/) {}
+    virtual void Form_KeyUp(int& /*KeyCode*/, int /*Shift*/) {}
+    virtual void Form_KeyPress(int& /*KeyAscii*/) {}
     virtual void Form_Click() {}
 
     // The window of the form. An MDI form makes its main window.

@@ -35,8 +35,8 @@ protected:
     virtual void MDIForm_Activate() {}
     virtual void MDIForm_Deactivate() {}
     virtual void MDIForm_Resize() {}
-    virtual void MDIForm_QueryUnload(int& Cancel, int UnloadMode) {}
-    virtual void MDIForm_Unload(int& Cancel) {}
+    virtual void MDIForm_QueryUnload(int& /*Cancel*/, int /*UnloadMode*/) {}
+    virtual void MDIForm_Unload(int& /*Cancel*/) {}
     virtual void MDIForm_Click() {}
 
     void Form_Initialize() final { MDIForm_Initialize(); }

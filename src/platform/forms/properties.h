@@ -64,23 +64,23 @@ struct Property {
     using Setter = std::function<void(C&, const rt::Variant&)>;
 
     // Any getter and setter (either may be empty).
-    Property(const char* name, Getter get, Setter set = {}) : name(name), get(std::move(get)), set(std::move(set)) {}
+    Property(const char* n, Getter read, Setter write = {}) : name(n), get(std::move(read)), set(std::move(write)) {}
 
     // Member functions of C or of a base class.
     template <class R, class B>
-    Property(const char* name, R (B::*get)() const) : Property(name, getter(get))
+    Property(const char* n, R (B::*read)() const) : Property(n, getter(read))
     {
     }
     template <class R, class B, class A, class B2>
-    Property(const char* name, R (B::*get)() const, void (B2::*set)(A)) : Property(name, getter(get), setter(set))
+    Property(const char* n, R (B::*read)() const, void (B2::*write)(A)) : Property(n, getter(read), setter(write))
     {
     }
     template <class R, class B>
-    Property(const char* name, R (B::*get)() const, Setter set) : Property(name, getter(get), std::move(set))
+    Property(const char* n, R (B::*read)() const, Setter write) : Property(n, getter(read), std::move(write))
     {
     }
     template <class A, class B>
-    Property(const char* name, std::nullptr_t, void (B::*set)(A)) : Property(name, Getter(), setter(set))
+    Property(const char* n, std::nullptr_t, void (B::*write)(A)) : Property(n, Getter(), setter(write))
     {
     }
 

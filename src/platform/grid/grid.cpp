@@ -28,8 +28,8 @@ const QString& emptyText()
 // Cells
 // ---------------------------------------------------------------------------
 
-GridPrivate::GridPrivate(Grid* q)
-    : q(q)
+GridPrivate::GridPrivate(Grid* grid)
+    : q(grid)
 {
     bound.dataFill = [this](int c, int r, int type, int fGetData, bool& cancel) { fireDataFill(c, r, type, fGetData, cancel); };
 }
@@ -442,9 +442,9 @@ Grid::Grid()
     QObject::connect(qApp, &QApplication::focusChanged, box, [this](QWidget* oldW, QWidget* newW) {
         if (form_ || d->detached || !d->container)
             return;
-        QWidget* box = d->container;
-        const bool wasIn = oldW && (oldW == box || box->isAncestorOf(oldW));
-        const bool isIn = newW && (newW == box || box->isAncestorOf(newW));
+        QWidget* container = d->container;
+        const bool wasIn = oldW && (oldW == container || container->isAncestorOf(oldW));
+        const bool isIn = newW && (newW == container || container->isAncestorOf(newW));
         if (!wasIn && isIn)
             raiseUser(GotFocus, "GotFocus");
         else if (wasIn && !isIn)

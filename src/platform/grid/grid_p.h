@@ -153,8 +153,8 @@ struct GridPrivate {
 class GridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    explicit GridModel(GridPrivate* d)
-        : d(d)
+    explicit GridModel(GridPrivate* owner)
+        : d(owner)
     {
     }
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -184,9 +184,9 @@ private:
 class GridSelectionModel : public QItemSelectionModel {
     Q_OBJECT
 public:
-    GridSelectionModel(QAbstractItemModel* m, GridPrivate* d)
+    GridSelectionModel(QAbstractItemModel* m, GridPrivate* owner)
         : QItemSelectionModel(m)
-        , d(d)
+        , d(owner)
     {
     }
     void setCurrentIndex(const QModelIndex& index, QItemSelectionModel::SelectionFlags command) override;
@@ -198,9 +198,9 @@ private:
 class GridDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    explicit GridDelegate(GridPrivate* d, QObject* parent)
+    explicit GridDelegate(GridPrivate* owner, QObject* parent)
         : QStyledItemDelegate(parent)
-        , d(d)
+        , d(owner)
     {
     }
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -262,8 +262,8 @@ int vbShiftState(Qt::KeyboardModifiers m);
 
 // Marks a user's action for the events it raises.
 struct UserScope {
-    explicit UserScope(GridPrivate* d)
-        : d(d)
+    explicit UserScope(GridPrivate* owner)
+        : d(owner)
     {
         ++d->userDepth;
     }
@@ -274,8 +274,8 @@ struct UserScope {
 // Keeps the current cell address across a handler that the grid raises on
 // its own (DataFill while rows are read as needed).
 struct KeepAddress {
-    explicit KeepAddress(GridPrivate* d)
-        : d(d)
+    explicit KeepAddress(GridPrivate* owner)
+        : d(owner)
         , row(d->row)
         , col(d->col)
         , row2(d->row2)

@@ -118,8 +118,8 @@ std::vector<HeaderLine> parsePrintHeader(const QString& text, const HeaderFont& 
 
 class GridPrinter {
 public:
-    explicit GridPrinter(GridPrivate* d)
-        : d(d)
+    explicit GridPrinter(GridPrivate* owner)
+        : d(owner)
     {
     }
     int print(QPrinter& printer);

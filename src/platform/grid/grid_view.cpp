@@ -419,9 +419,9 @@ bool GridDelegate::eventFilter(QObject* object, QEvent* event)
 // View
 // ---------------------------------------------------------------------------
 
-GridView::GridView(GridPrivate* d, QWidget* parent)
+GridView::GridView(GridPrivate* owner, QWidget* parent)
     : QTableView(parent)
-    , d(d)
+    , d(owner)
 {
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);

@@ -12,8 +12,8 @@ namespace {
 
 // The position of a recordset, to be put back after reading other records.
 struct SavedPosition {
-    explicit SavedPosition(dao::Recordset* rs)
-        : rs(rs)
+    explicit SavedPosition(dao::Recordset* recordset)
+        : rs(recordset)
     {
         eof = rs->Eof();
         bof = rs->Bof();

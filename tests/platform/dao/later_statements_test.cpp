@@ -185,8 +185,9 @@ TEST_F(LaterStatements, DueVisitsAreTheWorksWhoseNextVisitFallsBeforeTheReferenc
             EXPECT_FALSE(got.contains(demo::sample::AbandonedImmat.toUpper() + QStringLiteral("|VID")));
         }
         // Sorted by client (no client first), registration and type of works.
-        if (reference == info.reference)
+        if (reference == info.reference) {
             EXPECT_EQ(order.first().section(QChar(1), 0, 0), QString());
+        }
         QSet<QString> groups;
         for (qsizetype i = 1; i < order.size(); ++i) {
             const QStringList a = order[i - 1].split(QChar(1)), b = order[i].split(QChar(1));
@@ -335,8 +336,9 @@ TEST_F(LaterStatements, HistoryListsOneRowPerJobLineWithItsShownAndSortDates)
         for (; !rs->Eof(); rs->MoveNext()) {
             const Variant shown = rs->Fields(QStringLiteral("DateVisite")).Value();
             got.push_back({rs->Fields(QStringLiteral("TAFF_Numaff")).Value().toLong(), shown.isNull() ? QDate() : shown.toDate(), QDate()});
-            if (!shown.isNull())
+            if (!shown.isNull()) {
                 EXPECT_TRUE(shown.isDate());
+            }
             for (const char* f : {"TAFF_CodCli", "TAFF_CM", "TAFF_LibOpe", "TAFF_DetailOpe"})
                 (void)rs->Fields(QString::fromLatin1(f)).Value();
         }
@@ -363,8 +365,9 @@ TEST_F(LaterStatements, HistoryListsOneRowPerJobLineWithItsShownAndSortDates)
             ASSERT_NE(it, pool.rend()) << "order broken at job " << r.numaff;
             const QDate d = *it;
             pool.erase(std::next(it).base());
-            if (!first && !previous.isValid())
+            if (!first && !previous.isValid()) {
                 EXPECT_FALSE(d.isValid()) << "a dated row after an undated one, job " << r.numaff;
+            }
             previous = d;
             first = false;
         }
