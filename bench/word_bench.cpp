@@ -107,7 +107,7 @@ int main(int argc, char** argv)
     std::printf("engine     %10.1f ms  %7.3f ms per save (%d saves)\n", ourMs, ourMs / saves, saves);
     std::printf("python-docx%10.1f ms  %7.3f ms per save (%d saves)\n", peerMs, peerMs / peerSaves, peerSaves);
     std::printf("ratio      %10.1f x\n", peerMs / ourMs);
-    const bool ok = check(QStringLiteral("engine"), QStringLiteral("%1/%2.RVE").arg(ours, code(letters - 1)), letters - 1, rows)
-        & check(QStringLiteral("peer"), QStringLiteral("%1/%2.RVE").arg(theirs, code(letters - 1)), letters - 1, rows);
-    return ok ? 0 : 1;
+    const bool oursOk = check(QStringLiteral("engine"), QStringLiteral("%1/%2.RVE").arg(ours, code(letters - 1)), letters - 1, rows);
+    const bool theirsOk = check(QStringLiteral("peer"), QStringLiteral("%1/%2.RVE").arg(theirs, code(letters - 1)), letters - 1, rows);
+    return oursOk && theirsOk ? 0 : 1;
 }

@@ -108,7 +108,9 @@ LinkGraph readLinkGraph(const QString& file)
 QStringList linkViolations(const LinkGraph& graph)
 {
     QStringList found;
-    for (const auto& [name, target] : graph) {
+    for (const auto& entry : graph) {
+        const QString& name = entry.first;
+        const QString& group = entry.second.group;
         std::set<QString> seen;
         // Depth first through the targets of the graph; other libraries
         // (Qt, SQLite...) end a path.
@@ -121,7 +123,7 @@ QStringList linkViolations(const LinkGraph& graph)
                 if (next == graph.end() || !seen.insert(link).second)
                     continue;
                 const QString longer = path + QStringLiteral(" -> ") + link;
-                if (!allowed(target.group, next->second.group))
+                if (!allowed(group, next->second.group))
                     found << longer;
                 walk(link, longer);
             }

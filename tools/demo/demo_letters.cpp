@@ -55,7 +55,9 @@ QByteArray header()
     for (const char* adr : {"ADR1", "ADR2", "ADR3", "ADR4", "ADR5"})
         h += para(mark(id++, adr), clientBlock);
     h += para(run(QStringLiteral("À l'attention de ")) + mark(id++, "CONTACT"), clientBlock);
-    h += para(run(QStringLiteral("Tél. : ")) + mark(id++, "TEL") + run(QStringLiteral("   Fax : ")) + mark(id++, "FAX"), clientBlock);
+    const QByteArray tel = mark(id++, "TEL");
+    const QByteArray fax = mark(id++, "FAX");
+    h += para(run(QStringLiteral("Tél. : ")) + tel + run(QStringLiteral("   Fax : ")) + fax, clientBlock);
     h += para(QByteArray(), clientBlock);
     h += para(run(QStringLiteral("Lyon, le ")) + mark(id++, "DATIMPR"), "<w:jc w:val=\"right\"/>");
     return decl + h + "</w:hdr>";

@@ -154,7 +154,6 @@ private:
     GridPrivate* d;
     std::vector<int> cols_;     // the columns printed (0: row headers)
     std::vector<double> widths_; // their widths in twips
-    double baseLine_ = 0;
 };
 
 double GridPrinter::linesHeight(const std::vector<HeaderLine>& lines) const

@@ -58,16 +58,16 @@ Prepared::Prepared(Report& r) : report(r)
         openTables();
         compile();
     } catch (...) {
-        for (auto& [file, db] : databases_)
-            rt::ResumeNext([&] { db->Close(); });
+        for (auto& entry : databases_)
+            rt::ResumeNext([&] { entry.second->Close(); });
         throw;
     }
 }
 
 Prepared::~Prepared()
 {
-    for (auto& [file, db] : databases_)
-        rt::ResumeNext([&] { db->Close(); });
+    for (auto& entry : databases_)
+        rt::ResumeNext([&] { entry.second->Close(); });
 }
 
 void Prepared::openTables()

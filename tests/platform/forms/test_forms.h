@@ -114,7 +114,7 @@ public:
     Child() : Form(ChildDesign)
     {
         CTX_B.on(&TextBox::KeyPress, [this](int& KeyAscii) { CTX_B_KeyPress(KeyAscii); });
-        CTX_C.on(&TextBox::KeyPress, [this](int& KeyAscii) {
+        CTX_C.on(&TextBox::KeyPress, [](int& KeyAscii) {
             if (KeyAscii == 13) {
                 KeyAscii = 0;
                 SendKeys(QStringLiteral("{TAB}"));
