@@ -873,6 +873,9 @@ void Form::destroyLoadedState()
         return;
     for (auto& c : st_->owned)
         c->detach();
+    // The window goes later and may outlive the form: its filter no longer
+    // looks at the form.
+    static_cast<OuterFilter*>(st_->filter)->form_ = nullptr;
     struct Holder : QObject {
         std::unique_ptr<Loaded> st;
         ~Holder() override

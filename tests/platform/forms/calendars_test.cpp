@@ -44,7 +44,9 @@ TEST_F(Calendars, ValueAndItsPartsByName)
     cal->setProperty(QStringLiteral("Day"), 14);
     EXPECT_EQ(cal->defaultValue(), rt::Variant::fromDate(QDate(2025, 2, 14)));
     const std::pair<const char*, int> outOfRange[] = {{"Day", 31}, {"Month", 13}, {"Month", 0}};
-    for (const auto& [part, value] : outOfRange) {
+    for (const auto& setting : outOfRange) {
+        const char* part = setting.first;
+        const int value = setting.second;
         EXPECT_EQ(testsupport::errorOf([&] { cal->setProperty(QString::fromLatin1(part), value); }), 380) << part << " " << value;
     }
     EXPECT_EQ(cal->defaultValue(), rt::Variant::fromDate(QDate(2025, 2, 14)));
