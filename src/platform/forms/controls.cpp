@@ -712,17 +712,23 @@ public:
 };
 } // namespace
 
-ComboBox::ComboBox() : Control(QStringLiteral("ComboBox"))
+ComboBox::ComboBox(const QString& kind) : Control(kind)
 {
     combo_ = new PlatformCombo([this] { raiseUser(DropDown, "DropDown"); });
     combo_->setInsertPolicy(QComboBox::NoInsert);
     combo_->setMaxVisibleItems(12);
     combo_->setEditable(true);
-    QObject::connect(combo_, qOverload<int>(&QComboBox::activated), combo_, [this](int) {
+    QObject::connect(combo_, qOverload<int>(&QComboBox::activated), combo_, [this](int index) {
         if (settingFromCode_)
             return;
         dataChanged_ = true;
-        raiseUser(Click, "Click");
+        detail::dispatch(handlerName("Click"), [&] {
+            itemChosen(index);
+            if (Click) {
+                auto copy = Click;
+                copy();
+            }
+        });
     });
     setWidget(combo_);
     connectEditor();
@@ -886,6 +892,7 @@ void ComboBox::setListIndex(int index)
         combo_->setEditText(QString());
     settingFromCode_ = false;
     dataChanged_ = true;
+    itemChosen(index);
     raiseCode(Click, "Click");
 }
 

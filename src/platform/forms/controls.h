@@ -223,7 +223,8 @@ enum ComboStyleConstants : int { vbComboDropdown = 0, vbComboSimple = 1, vbCombo
 
 class ComboBox : public Control {
 public:
-    ComboBox();
+    // `kind`: "ComboBox", or the kind of a combo that builds on this one.
+    explicit ComboBox(const QString& kind = QStringLiteral("ComboBox"));
     int Style() const { return style_; }
     void setStyle(int s); // design time
     QString Text() const;
@@ -265,6 +266,9 @@ public:
 
 protected:
     bool filterEvent(QObject* watched, QEvent* e) override;
+    // An item was chosen (by the user or the program; -1: none), before
+    // Click runs.
+    virtual void itemChosen(int index) {}
 
 private:
     void connectEditor();
