@@ -16,18 +16,6 @@
 using namespace dao;
 using namespace forms;
 
-namespace {
-
-// The file as found in its folder without regard to letter case; the path
-// itself when there is none, so that the engine names the missing file.
-QString Fichier_Base(const QString& chemin)
-{
-    const QString trouve = Trouver_Fichier(chemin);
-    return trouve.isEmpty() ? chemin : trouve;
-}
-
-} // namespace
-
 void Identifie_Application()
 {
     setAppIdentity({QStringLiteral("TOLVARK"), app::VersionMajor, app::VersionMinor, app::VersionRevision,

@@ -41,3 +41,9 @@ QString Trouver_Fichier(const QString& chemin)
 {
     return rt::FindFile(chemin);
 }
+
+QString Fichier_Base(const QString& chemin)
+{
+    const QString trouve = Trouver_Fichier(chemin);
+    return trouve.isEmpty() ? chemin : trouve;
+}

@@ -25,3 +25,8 @@ QString Chemin_Kestramo(const QString& chemin);
 // of the ordinary file that matches `chemin` without regard to the case of its
 // last part, the exact name first; "" when there is no such file.
 QString Trouver_Fichier(const QString& chemin);
+
+// A database of the suite named by `chemin`: the file as found without regard
+// to letter case, or the path itself when there is none, so that the engine
+// names the missing file.
+QString Fichier_Base(const QString& chemin);

@@ -3,6 +3,9 @@
 dao::DatabasePtr Base_Principale;
 QString Chemin_Donnees;
 QString Chemin_Stock;
+QString Nom_Base_Stock;
+dao::DatabasePtr Base_Stock;
+bool Sites_Actifs = false;
 
 int32_t Zone_Top = 0;
 int32_t Zone_Hauteur = 0;

@@ -19,6 +19,14 @@ extern QString Chemin_Donnees;
 // Data folder of the stock product; "" when there is none.
 extern QString Chemin_Stock;
 
+// The stock product's database ("WIMBRELO.MDB" in Chemin_Stock), opened by
+// each load of the reminders window and left open, and whether its site
+// table has at least one active site (the reminders window then shows its
+// site column and its site filter).
+extern QString Nom_Base_Stock;
+extern dao::DatabasePtr Base_Stock;
+extern bool Sites_Actifs;
+
 // Work area in which the list dialogs and the model dialog centre themselves
 // vertically: top = (Zone_Hauteur - dialog height) / 2 + Zone_Top.
 extern int32_t Zone_Top;

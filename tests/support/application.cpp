@@ -23,6 +23,9 @@ void resetApplication()
     Base_Principale.reset();
     Chemin_Donnees.clear();
     Chemin_Stock.clear();
+    Nom_Base_Stock.clear();
+    Base_Stock.reset();
+    Sites_Actifs = false;
     Zone_Top = 0;
     Zone_Hauteur = 0;
     NumAppli = 0;
