@@ -354,3 +354,18 @@ QString Image_Outil_Liste(int Index)
         return QString();
     return QStringLiteral(":/listes/liste_%1.png").arg(QLatin1String(Images[Index]));
 }
+
+void Colonnes_Liste(grid::Grid* Grille, const std::vector<Colonne_Liste>& Colonnes)
+{
+    Grille->setMaxCols(int(Colonnes.size()));
+    int c = 0;
+    for (const Colonne_Liste& col : Colonnes) {
+        ++c;
+        Grille->setCol(c);
+        Grille->setDataField(col.champ);
+        Grille->SetText(c, 0, col.entete);
+        Grille->setColWidth(col.largeur);
+        Grille->setRow(-1);
+        Grille->setCellType(col.type);
+    }
+}

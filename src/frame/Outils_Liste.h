@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace forms {
 class Form;
@@ -102,3 +103,17 @@ void Centre_Dialogue(forms::Form& Frm);
 // selection, 1 search, 2 sort, 3 print, 4 Excel export), as a resource path;
 // "" for another index.
 QString Image_Outil_Liste(int Index);
+
+// One column of a list grid as designed: its header, the field it shows
+// ("" for none), its cell type and its width in the grid's unit (about one
+// character).
+struct Colonne_Liste {
+    QString entete;
+    QString champ;
+    int type;
+    double largeur;
+};
+
+// Gives the list grid its columns 1 to n as designed; the row headers
+// (column 0) are left to the caller.
+void Colonnes_Liste(grid::Grid* Grille, const std::vector<Colonne_Liste>& Colonnes);

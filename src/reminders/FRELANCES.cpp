@@ -114,25 +114,18 @@ const FormDef Design = {
     Controles(),
 };
 
-// One column of the due list as designed.
-struct Colonne {
-    const char* entete;
-    const char* champ;
-    int type;
-    double largeur; // in the grid's unit (about one character)
-};
-
-const Colonne Colonnes[] = {
-    {"Date prévue", "DatePrev", grid::CellTypeDate, 9},
-    {"Immat.", "TVEH_IMMAT", grid::CellTypeEdit, 10.5},
-    {"Marque", "TVEH_MARQUE", grid::CellTypeEdit, 10},
-    {"Client", "TVEH_CODCLI", grid::CellTypeEdit, 9},
-    {"Travaux", "TVEH_DETAIL_TypTrav", grid::CellTypeEdit, 7},
-    {"Dernière visite", "TVEH_DETAIL_DATVIS", grid::CellTypeDate, 11},
-    {"Périodicité (mois)", "TVEH_DETAIL_PERIOD", grid::CellTypeInteger, 12.5},
-    {"Editer ?", "", grid::CellTypeCheckBox, 6.5},
-    {"Suppr", "", grid::CellTypeCheckBox, 5.5},
-    {"Site", "", grid::CellTypeStaticText, 15},
+// The columns of the due list as designed.
+const std::vector<Colonne_Liste> Colonnes = {
+    {QStringLiteral("Date prévue"), QStringLiteral("DatePrev"), grid::CellTypeDate, 9},
+    {QStringLiteral("Immat."), QStringLiteral("TVEH_IMMAT"), grid::CellTypeEdit, 10.5},
+    {QStringLiteral("Marque"), QStringLiteral("TVEH_MARQUE"), grid::CellTypeEdit, 10},
+    {QStringLiteral("Client"), QStringLiteral("TVEH_CODCLI"), grid::CellTypeEdit, 9},
+    {QStringLiteral("Travaux"), QStringLiteral("TVEH_DETAIL_TypTrav"), grid::CellTypeEdit, 7},
+    {QStringLiteral("Dernière visite"), QStringLiteral("TVEH_DETAIL_DATVIS"), grid::CellTypeDate, 11},
+    {QStringLiteral("Périodicité (mois)"), QStringLiteral("TVEH_DETAIL_PERIOD"), grid::CellTypeInteger, 12.5},
+    {QStringLiteral("Editer ?"), QString(), grid::CellTypeCheckBox, 6.5},
+    {QStringLiteral("Suppr"), QString(), grid::CellTypeCheckBox, 5.5},
+    {QStringLiteral("Site"), QString(), grid::CellTypeStaticText, 15},
 };
 
 } // namespace
@@ -174,20 +167,15 @@ FRELANCES::FRELANCES()
 void FRELANCES::Colonnes_Grille()
 {
     grid::Grid* g = DBG_RELANCES;
-    g->setMaxCols(int(std::size(Colonnes)));
+    // Row headers wide enough for five digits.
     g->setCol(0);
-    g->setColWidth(3);
-    int c = 0;
-    for (const Colonne& col : Colonnes) {
-        ++c;
+    g->setColWidth(4);
+    Colonnes_Liste(g, Colonnes);
+    // Only the two check boxes take the user's hand.
+    for (int c = 1; c <= int(Colonnes.size()); ++c) {
         g->setCol(c);
-        g->setDataField(QString::fromUtf8(col.champ));
-        g->SetText(c, 0, QString::fromUtf8(col.entete));
-        g->setColWidth(col.largeur);
         g->setRow(-1);
-        g->setCellType(col.type);
-        // Only the two check boxes take the user's hand.
-        g->setLock(col.type != grid::CellTypeCheckBox);
+        g->setLock(Colonnes[size_t(c - 1)].type != grid::CellTypeCheckBox);
     }
     g->setProtect(true);
     g->setMaxRows(0);

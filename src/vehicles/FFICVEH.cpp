@@ -182,22 +182,12 @@ const FormDef Design = {
 
 namespace fficveh {
 
-void Colonnes(grid::Grid* g, const std::vector<Colonne>& colonnes)
+// The columns of a grid as designed, with row headers as wide as they show.
+void Colonnes(grid::Grid* g, const std::vector<Colonne_Liste>& colonnes)
 {
-    g->setMaxCols(int(colonnes.size()));
-    // The row headers, as wide as they show.
     g->setCol(0);
     g->setColWidth(2.5);
-    int c = 0;
-    for (const Colonne& col : colonnes) {
-        ++c;
-        g->setCol(c);
-        g->setDataField(col.champ);
-        g->SetText(c, 0, col.entete);
-        g->setColWidth(col.largeur);
-        g->setRow(-1);
-        g->setCellType(col.type);
-    }
+    Colonnes_Liste(g, colonnes);
 }
 
 QString Sql_Travaux(const QString& Immat)
@@ -239,7 +229,7 @@ FFICVEH::FFICVEH()
 void FFICVEH::Colonnes_Grilles()
 {
     // The list: every cell locked.
-    std::vector<Colonne> Liste = {
+    std::vector<Colonne_Liste> Liste = {
         {QStringLiteral("Immatriculation"), QStringLiteral("TVEH_IMMAT"), grid::CellTypeEdit, 12},
         {QStringLiteral("Marque"), QStringLiteral("TVEH_MARQUE"), grid::CellTypeEdit, 12},
         {QStringLiteral("Client"), QStringLiteral("TVEH_CODCLI"), grid::CellTypeEdit, 10},

@@ -1,5 +1,6 @@
 #pragma once
 // What the files of the vehicle window share besides the window's class.
+#include "frame/Outils_Liste.h"
 #include "platform/dao/dao.h"
 #include "platform/forms/form.h"
 #include "platform/runtime/variant.h"
@@ -16,16 +17,8 @@ namespace fficveh {
 // Colour of the button bars.
 constexpr int32_t Fond_Barre = 0xE0C8B0;
 
-// One column of a grid as designed.
-struct Colonne {
-    QString entete;
-    QString champ;
-    int type;
-    double largeur; // in the grid's unit (about one character)
-};
-
-// Sets a grid's columns as designed.
-void Colonnes(grid::Grid* g, const std::vector<Colonne>& colonnes);
+// Sets a grid's columns as designed, with row headers as wide as they show.
+void Colonnes(grid::Grid* g, const std::vector<Colonne_Liste>& colonnes);
 
 // The controls of the visit history (its grid, toolbar, date selection and
 // job detail), inside the frames of the window's table

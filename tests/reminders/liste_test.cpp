@@ -1,7 +1,7 @@
 // The reminders window: opening, the reference date, the due list.
 #include "reminders_fixture.h"
 
-#include "frame/F_CALENDAR.h"
+#include "platform/forms/calendars.h"
 #include "platform/runtime/convert.h"
 
 #include <QCalendarWidget>
@@ -157,7 +157,7 @@ TEST_F(Liste, F4AndTheCalendarButtonOpenThePickerWhichWritesTheDate)
         QString ouvert;
         ft::whenModalShows([&](forms::Form& picker) {
             ouvert = picker.Name();
-            auto* cal = dynamic_cast<calendrier::Controle_Calendrier*>(picker.control(QStringLiteral("CAL")));
+            auto* cal = dynamic_cast<forms::CalendarControl*>(picker.control(QStringLiteral("CAL")));
             ASSERT_TRUE(cal);
             cal->setValue(rt::Variant::fromDate(QDate(2025, 6, 30)));
             ft::pressKey(cal, vbKeyReturn);

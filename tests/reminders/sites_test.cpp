@@ -37,6 +37,14 @@ protected:
         affaire(QString(), QStringLiteral("PAR"));
     }
     int l(FRELANCES& f, const char* immat) { return ligne(f, QString::fromLatin1(immat), QStringLiteral("CT")); }
+    // The sites are on (or off) in every place that shows them.
+    static void sitesAllumes(FRELANCES& f, bool on)
+    {
+        EXPECT_EQ(Sites_Actifs, on);
+        EXPECT_EQ(f.FRM_Site->Visible(), on);
+        f.DBG_RELANCES->setCol(C_Site);
+        EXPECT_EQ(f.DBG_RELANCES->ColHidden(), !on);
+    }
     QStringList montrees(FRELANCES& f)
     {
         QStringList out;
@@ -52,10 +60,7 @@ TEST_F(Sites, TheSiteCellShowsEveryJobSiteInOrderWhiteOrRedWhenNone)
     flotte();
     FRELANCES& f = liste(QStringLiteral("14/03/2025"));
     EXPECT_TRUE(boxes().empty());
-    EXPECT_TRUE(Sites_Actifs);
-    EXPECT_TRUE(f.FRM_Site->Visible());
-    f.DBG_RELANCES->setCol(C_Site);
-    EXPECT_FALSE(f.DBG_RELANCES->ColHidden());
+    sitesAllumes(f, true);
 
     struct Cas {
         const char* immat;
@@ -164,10 +169,7 @@ TEST_P(SitesAbsents, LeaveTheSitesOffAndTheListWorking)
     }
     FRELANCES& f = liste(QStringLiteral("14/03/2025"));
     EXPECT_TRUE(boxes().empty());
-    EXPECT_FALSE(Sites_Actifs);
-    EXPECT_FALSE(f.FRM_Site->Visible());
-    f.DBG_RELANCES->setCol(C_Site);
-    EXPECT_TRUE(f.DBG_RELANCES->ColHidden());
+    sitesAllumes(f, false);
     ASSERT_EQ(f.DBG_RELANCES->MaxRows(), 1);
     EXPECT_EQ(f.DBG_RELANCES->GetText(C_Immat, 1), QStringLiteral("AA-100-AA"));
     EXPECT_EQ(f.DBG_RELANCES->GetText(C_Site, 1), QString());
