@@ -18,6 +18,7 @@
 // raw counterpart, the ticks and the filter each within the opening.
 #include "bench_util.h"
 
+#include "frame/APPLI.h"
 #include "frame/DECLARE.h"
 #include "frame/MDIMENU_VEH.h"
 #include "reminders/FRELANCES.h"
@@ -192,6 +193,7 @@ int main(int argc, char** argv)
     const QString dateText = date.toString(QStringLiteral("dd/MM/yyyy"));
     const Parcours brut = parcoursBrut(suite.mainFile, date);
 
+    Identifie_Application();
     MDIMENU_VEH& m = forms::instance<MDIMENU_VEH>();
     m.Raccorde({&forms::instance<FFICVEH>, &forms::instance<FRELANCES>, &Cree_Outil_Word});
     m.Load();

@@ -2,6 +2,9 @@
 // that outlive a scroll, and the abandon of a reminder.
 #include "reminders_fixture.h"
 
+#include "platform/dao/session.h"
+
+#include "platform/dao/dao.h"
 #include "platform/runtime/convert.h"
 
 using namespace reltest;
@@ -115,6 +118,42 @@ TEST_F(Coches, TheAbandonOfEitherOfTwoLikeLinesChangesTheFirstOne)
     // The record of the first line took the date; the second line's stays.
     EXPECT_EQ(valeur(QStringLiteral("SELECT Count(*) FROM TVEH_DETAIL WHERE TVEH_DETAIL_DatVis = %1").arg(jet(seconde))).toLong(), 1);
     EXPECT_EQ(valeur(QStringLiteral("SELECT Count(*) FROM TVEH_DETAIL WHERE TVEH_DETAIL_DatVis = %1").arg(jet(premiere))).toLong(), 0);
+}
+
+// Another program holds the write lock of the main database while the user
+// confirms an abandon: the failure is told, the box unticked and nothing is
+// written, then the same abandon succeeds once the lock is gone.
+TEST_F(Coches, AnAbandonMeetingAnotherProgramsLockIsToldAndUnticked)
+{
+    troisVehicules();
+    FRELANCES& f = liste(QStringLiteral("14/03/2025"));
+    const int r = ligne(f, QStringLiteral("CC-300-CC"), QStringLiteral("VID"));
+    ASSERT_GT(r, 0);
+
+    daotest::Session autre(mainFile());
+    ASSERT_EQ(autre.opened, QStringLiteral("ok"));
+    ASSERT_EQ(autre.send(QStringLiteral("begin")), QStringLiteral("ok"));
+    ASSERT_EQ(autre.send(QStringLiteral("exec\tUPDATE TVEH SET TVEH_MARQUE = 'Dacia' WHERE TVEH_IMMAT = 'AA-100-AA'")),
+              QStringLiteral("ok 1"));
+    dao::setLockWait(200);
+    ft::answerNext(forms::vbYes);
+    ft::answerNext(forms::vbOK);
+    clique(f, C_Suppr, r);
+    dao::setLockWait(5000);
+    ASSERT_EQ(boxes().size(), 2u);
+    const QString message = boxes().back().prompt;
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Procédure DBG_RELANCES_ButtonClicked Erreur 3218 : "))) << message.toStdString();
+    EXPECT_FALSE(coche(f, C_Suppr, r));
+    EXPECT_EQ(f.DBD_TVEH->Recordset()->EditMode(), dao::dbEditNone);
+    ASSERT_EQ(autre.send(QStringLiteral("rollback")), QStringLiteral("ok"));
+    EXPECT_EQ(visite(QStringLiteral("CC-300-CC"), QStringLiteral("VID")), QDate(2024, 6, 10));
+
+    ft::answerNext(forms::vbYes);
+    clique(f, C_Suppr, r);
+    ASSERT_EQ(boxes().size(), 3u); // only the question
+    EXPECT_EQ(boxes().back().prompt, QStringLiteral("Confirmez l'abandon de cette relance"));
+    EXPECT_TRUE(coche(f, C_Suppr, r));
+    EXPECT_EQ(visite(QStringLiteral("CC-300-CC"), QStringLiteral("VID")), demo::AbandonDate);
 }
 
 // More lines than the grid keeps read at once: the list tools act on every

@@ -5,7 +5,7 @@
 // opened from its menu, message boxes scripted and observed.
 #include "frame/DECLARE.h"
 #include "frame/MDIMENU_VEH.h"
-#include "frame_fixture.h"
+#include "frame/frame_fixture.h"
 #include "reminders/FRELANCES.h"
 #include "reminders/gword.h"
 #include "vehicles/FFICVEH.h"
@@ -14,6 +14,8 @@
 #include "platform/forms/forms.h"
 #include "platform/runtime/dates.h"
 #include "platform/runtime/strings.h"
+#include "support/message_boxes.h"
+#include "support/printers.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -21,8 +23,6 @@
 #include <QFile>
 #include <QStringList>
 #include <vector>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace reltest {
 
@@ -51,19 +51,11 @@ protected:
     {
         DatabaseSuiteTest::SetUp();
         forms::applyLook();
-        Outil_Word.reset();
         rt::setClock([] { return QDateTime(Aujourdhui, QTime(9, 30)); });
         ft::setScreenSize(EcranLargeur, EcranHauteur);
         makeMain();
         makePaths();
     }
-    void TearDown() override
-    {
-        Outil_Word.reset();
-        rt::setClock(nullptr);
-        DatabaseSuiteTest::TearDown();
-    }
-
     // --- the suite --------------------------------------------------------------
     QString stockFile() const { return stockFolder() + demo::StockFileName; }
 
@@ -125,16 +117,10 @@ protected:
         return rs->Eof() ? rt::Variant::Null() : rs->Fields(0).Value();
     }
 
-    // Exactly one message box, with this text and an OK button.
+    // Exactly one message box, with this text and these buttons.
     ::testing::AssertionResult unMessage(const QString& texte, int boutons = forms::vbOKOnly)
     {
-        if (boxes().size() != 1)
-            return ::testing::AssertionFailure() << boxes().size() << " message boxes";
-        if (boxes().front().prompt != texte)
-            return ::testing::AssertionFailure() << "text \"" << boxes().front().prompt.toStdString() << '"';
-        if (boxes().front().buttons != boutons)
-            return ::testing::AssertionFailure() << "buttons " << boxes().front().buttons;
-        return ::testing::AssertionSuccess();
+        return testsupport::oneBox(boxes(), texte, 0, boutons);
     }
 
     // --- the program ------------------------------------------------------------
