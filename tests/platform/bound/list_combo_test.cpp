@@ -4,7 +4,7 @@
 
 #include "platform/bound/list_combo.h"
 #include "platform/forms/forms.h"
-#include "platform/forms/gtest_session.h"
+#include "support/gtest_session.h"
 
 #include <QComboBox>
 #include <QTableView>
