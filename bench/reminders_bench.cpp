@@ -59,7 +59,7 @@ public:
     void setMousePointer(int pointer) override { forms::qtServices().setMousePointer(pointer); }
     void sendKeys(const QString& keys) override { forms::qtServices().sendKeys(keys); }
     void end() override { forms::qtServices().end(); }
-    bool startProcess(const QString&, const QString&) override { return false; }
+    bool startProcess(const QString&, const QStringList&) override { return false; }
 };
 
 // The due statement walked raw, then for each line the pairs of its
@@ -281,6 +281,7 @@ int main(int argc, char** argv)
     std::printf("scroll within 2x raw: %s\n", scrollOk ? "met" : "NOT met");
     std::printf("tick all and filter within the opening: %s\n", toolsOk ? "met" : "NOT met");
     Outil_Word.reset();
+    forms::detail::resetForms(); // before the application goes
     forms::setServices(nullptr);
     return 0;
 }

@@ -268,7 +268,7 @@ protected:
     bool filterEvent(QObject* watched, QEvent* e) override;
     // An item was chosen (by the user or the program; -1: none), before
     // Click runs.
-    virtual void itemChosen(int index) {}
+    virtual void itemChosen(int /*index*/) {}
 
 private:
     void connectEditor();

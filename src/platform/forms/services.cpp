@@ -360,6 +360,12 @@ void applyLook()
 
 void prepareApplication()
 {
+#ifdef Q_OS_UNIX
+    // The local time zone named once: without TZ the C library reads the
+    // zone file again at each conversion to local time (one per date shown).
+    if (!qEnvironmentVariableIsSet("TZ"))
+        qputenv("TZ", ":/etc/localtime");
+#endif
     applyLook();
     installFrenchTranslation();
     QStringList args = QCoreApplication::arguments();

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QMessageBox>
 
 using namespace forms;
@@ -177,4 +178,31 @@ TEST(Services, BeepIsRecorded)
     Beep();
     Beep();
     EXPECT_EQ(session.services().beeps, 2);
+}
+
+// The program names its local time zone once; local times stay what they
+// were, and a zone given by the user is kept.
+TEST(Services, PreparingTheProgramKeepsItsLocalTime)
+{
+    ft::GTestSession session;
+    const QByteArray before = qgetenv("TZ");
+    const bool wasSet = qEnvironmentVariableIsSet("TZ");
+    const auto offsets = [] {
+        return std::pair(QDateTime(QDate(2025, 1, 15), QTime(12, 0)).offsetFromUtc(),
+                         QDateTime(QDate(2025, 7, 15), QTime(12, 0)).offsetFromUtc());
+    };
+    qunsetenv("TZ");
+    const auto local = offsets();
+    prepareApplication();
+    EXPECT_EQ(qgetenv("TZ"), QByteArray(":/etc/localtime"));
+    EXPECT_EQ(offsets(), local);
+
+    qputenv("TZ", "Europe/Paris");
+    prepareApplication();
+    EXPECT_EQ(qgetenv("TZ"), QByteArray("Europe/Paris"));
+
+    if (wasSet)
+        qputenv("TZ", before);
+    else
+        qunsetenv("TZ");
 }
