@@ -126,7 +126,9 @@ TEST(Services, RealProcessStartFailsForAMissingProgram)
 
 TEST(Services, ApplicationObjectAsTheApplicationGaveIt)
 {
-    // Nothing given: no title, version 0.0.0, the executable's folder.
+    // Nothing given: no title, version 0.0.0, the executable's folder (other
+    // tests of this program give an identity of their own).
+    setAppIdentity({});
     EXPECT_EQ(App.Title(), QString());
     EXPECT_EQ(App.Major(), 0);
     EXPECT_EQ(App.Path(), QCoreApplication::applicationDirPath());
