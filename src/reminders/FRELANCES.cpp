@@ -157,6 +157,7 @@ FRELANCES::FRELANCES()
     Cmd_SelectAll.on(&Control::Click, [this] { Cmd_SelectAll_Click(); });
     Cmd_DeSelectAll.on(&Control::Click, [this] { Cmd_DeSelectAll_Click(); });
     Cmd_ToolBar.on(&Control::Click, [this](int Index) { Cmd_ToolBar_Click(Index); });
+    Cmd_Editer.on(&Control::Click, [this] { Cmd_Editer_Click(); });
     Cmd_Quitter.on(&Control::Click, [this] { Cmd_Quitter_Click(); });
 }
 

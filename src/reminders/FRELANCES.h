@@ -13,6 +13,9 @@
 //   FRELANCES_Sites.cpp    the sites: the stock database, the site column
 //                          and the site filter
 //   FRELANCES_Coches.cpp   ticking all or nothing, and the abandon
+//   FRELANCES_Lettres.cpp  the reminder letters of the ticked lines
+#include "reminders/gword.h"
+
 #include "platform/bound/data.h"
 #include "platform/bound/list_combo.h"
 #include "platform/dao/dao.h"
@@ -67,6 +70,17 @@ public:
     void Cmd_DeSelectAll_Click();
     // Ticks (true) or unticks (false) column 8 of every line not hidden.
     void Cocher_Tout(bool& Flag);
+
+    // --- the letters (FRELANCES_Lettres.cpp) ---------------------------------
+    // Writes one letter per client for the ticked lines, from the letter
+    // model of the data folder, saved there after every line.
+    void Cmd_Editer_Click();
+    // Starts a new word-processing application into W and a new document on
+    // the model (its path without extension). True when the document is
+    // ready; False after a message.
+    bool C_Appel_Word(WordObject& W, QString& Modele);
+    // The application of the letter run's last client.
+    WordObject Obj_Word;
 
     // True from each load until the first activation has emptied the list.
     bool Premiere_Activation = true;
