@@ -6,7 +6,11 @@
 # both sides must pass.
 #
 #   word_peer.py fill MODEL OUTFOLDER LETTERS ROWS   -> {"ms": ..., "saves": ...}
+#   word_peer.py letters SPEC MODEL OUTFOLDER        -> {"ms": ..., "saves": ...}
 #   word_peer.py read LETTER                         -> {"header": ..., "rows": [[...]]}
+#
+# "letters" writes the letters that SPEC (JSON) describes: for each, its file
+# name, its header bookmarks with their texts, and the cells of its rows.
 import copy
 import io
 import json
@@ -103,6 +107,30 @@ def fill(model, folder, letters, rows):
     return {"ms": (time.perf_counter() - begin) * 1000.0, "saves": saves}
 
 
+def letters(spec, model, folder):
+    with open(spec, encoding="utf-8") as f:
+        wanted = json.load(f)
+    saves = 0
+    begin = time.perf_counter()
+    for letter in wanted:
+        doc = new_from_template(model)
+        for name, text in letter["header"]:
+            b = bookmark(doc, name)
+            if b is not None:
+                type_at(b, text)
+        model_row = bookmark(doc, "IMMAT").getparent().getparent().getparent()
+        last = model_row
+        for cells in letter["rows"]:
+            tr = new_row(model_row)
+            for tc, text in zip(tr.iter(qn("w:tc")), cells):
+                tc.find(qn("w:p")).append(run(text))
+            last.addnext(tr)
+            last = tr
+            doc.save("%s/%s.RVE" % (folder, letter["file"]))
+            saves += 1
+    return {"ms": (time.perf_counter() - begin) * 1000.0, "saves": saves}
+
+
 def read(letter):
     d = docx.Document(letter)
     return {"header": "\n".join(p.text for p in d.sections[0].header.paragraphs),
@@ -112,5 +140,7 @@ def read(letter):
 if __name__ == "__main__":
     if sys.argv[1] == "fill":
         print(json.dumps(fill(sys.argv[2], sys.argv[3], int(sys.argv[4]), int(sys.argv[5]))))
+    elif sys.argv[1] == "letters":
+        print(json.dumps(letters(sys.argv[2], sys.argv[3], sys.argv[4])))
     else:
         print(json.dumps(read(sys.argv[2])))

@@ -50,12 +50,19 @@ void GWORD::Enreg_Signet(const QString& PSIGNET)
             return;
         if (!V_DBSIGNETS)
             V_DBSIGNETS = dao::DBEngine().Workspaces(0).OpenDatabase(Fichier);
-        V_TSIGNETS = V_DBSIGNETS->OpenRecordset(QStringLiteral("TSIGNETS"), dao::dbOpenTable);
-        V_TSIGNETS->setIndex(QStringLiteral("PrimaryKey"));
-        dao::DBEngine().Idle(dao::dbFreeLocks);
         const forms::Form* Feuille = forms::Screen.ActiveForm();
         if (!Feuille)
             rt::Raise(rt::ErrObjectNotSet);
+        if (Memo_Base_ != V_DBSIGNETS) {
+            Memo_Base_ = V_DBSIGNETS;
+            Memo_Cles_.clear();
+        }
+        const QString Cle = QString::number(NumAppli) + QChar(0x1F) + Feuille->Name() + QChar(0x1F) + PSIGNET;
+        if (Memo_Cles_.contains(Cle))
+            return;
+        V_TSIGNETS = V_DBSIGNETS->OpenRecordset(QStringLiteral("TSIGNETS"), dao::dbOpenTable);
+        V_TSIGNETS->setIndex(QStringLiteral("PrimaryKey"));
+        dao::DBEngine().Idle(dao::dbFreeLocks);
         V_TSIGNETS->Seek(QStringLiteral("="), Variant(NumAppli), Feuille->Name(), PSIGNET);
         if (V_TSIGNETS->NoMatch()) {
             V_TSIGNETS->AddNew();
@@ -64,6 +71,7 @@ void GWORD::Enreg_Signet(const QString& PSIGNET)
             V_TSIGNETS->Fields(QStringLiteral("SIGNETS_nomsignet")).setValue(PSIGNET);
             V_TSIGNETS->Update();
         }
+        Memo_Cles_.insert(Cle);
     });
 }
 

@@ -15,6 +15,7 @@
 #include "platform/runtime/variant.h"
 #include "platform/word/application.h"
 
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -107,6 +108,13 @@ public:
                             const Optional& Pital = std::nullopt);
     bool W_ParaVersBas(WordObject& POBJ, const rt::Variant& PNB, const Optional& PSEL = std::nullopt);
     bool W_TableauSelectionnerTableau(WordObject& POBJ);
+
+private:
+    // The keys this object found or added in the register of V_DBSIGNETS:
+    // rows are never changed or deleted, so a key met again needs no new
+    // look in the table.
+    dao::DatabasePtr Memo_Base_;
+    QSet<QString> Memo_Cles_;
 };
 
 // The one shared instance, created by the main window's start-up (through

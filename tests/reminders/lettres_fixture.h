@@ -7,7 +7,8 @@
 
 #include "demo/demo_letters.h"
 #include "platform/word/application.h"
-#include "platform/word/docx_check.h"
+#include "support/docx_check.h"
+#include "support/document_readers.h"
 #include "platform/word/word_fixtures.h"
 
 #include <QFileInfo>
@@ -134,7 +135,7 @@ protected:
     static Lu lit(const QString& file)
     {
         EXPECT_SOUND(file);
-        const QJsonObject o = wordtest::readBack(file);
+        const QJsonObject o = testsupport::readBack(file);
         EXPECT_FALSE(o.contains(QStringLiteral("error"))) << o.value(QStringLiteral("error")).toString().toStdString();
         Lu lu;
         const QJsonArray h = o.value(QStringLiteral("headers")).toArray();

@@ -4,7 +4,7 @@
 // suite; the messages of the run and the showing of the letters.
 #include "lettres_fixture.h"
 
-#include "platform/grid/external_readers.h"
+#include "support/external_readers.h"
 
 #include <QJsonArray>
 
@@ -74,13 +74,13 @@ TEST_F(Lettres, OneLetterPerClientWithItsHeaderBlockAndItsDetailRows)
                                                       QStringLiteral("01/01/2024"), QStringLiteral("12"), QStringLiteral("01/01/2025")}}));
 
     // The office suite reads the letter as the user will see it.
-    const QStringList pdf = wordtest::pdfTexts({attendues[0]}, QStringLiteral(REMINDERS_SHOT_DIR));
+    const QStringList pdf = testsupport::pdfTexts({attendues[0]}, QStringLiteral(REMINDERS_SHOT_DIR));
     ASSERT_EQ(pdf.size(), 1);
     for (const char* texte : {"Transports Dupont", "BP 45", "AB-200-AB", "10/12/2024", "Contrôle technique", "Madame, Monsieur"})
         EXPECT_TRUE(pdf[0].contains(QString::fromUtf8(texte))) << texte << "\n" << pdf[0].toStdString();
     // A picture of its first page, for a look by eye.
     int code = -1;
-    gridtest::run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-f"),
+    testsupport::run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-f"),
                                                QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"),
                                                QStringLiteral(REMINDERS_SHOT_DIR "/DUPONT01250314.pdf"),
                                                QStringLiteral(REMINDERS_SHOT_DIR "/lettre_relance")},

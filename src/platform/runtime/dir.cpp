@@ -1,9 +1,11 @@
 #include "platform/runtime/dir.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <functional>
 
 namespace rt {
 
@@ -54,6 +56,23 @@ bool lessNoCase(const QString& a, const QString& b)
     return c != 0 ? c < 0 : a < b;
 }
 
+// The names of the files of a folder that `wanted` accepts. The names are
+// matched first: only those looked at further (not the whole folder) cost a
+// look at the file itself.
+QStringList namesIn(const QString& folder, const std::function<bool(const QString&)>& wanted)
+{
+    const QString path = folder.isEmpty() ? QStringLiteral(".") : folder;
+    QStringList found;
+    QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        const QString name = it.fileName();
+        if (wanted(name) && it.fileInfo().isFile())
+            found << name;
+    }
+    return found;
+}
+
 struct Search {
     QStringList names;
     qsizetype next = 0;
@@ -86,13 +105,7 @@ QStringList DirList(const QString& pattern)
     const SplitPattern sp = split(pattern);
     if (sp.name.isEmpty())
         return {};
-    const QDir dir(sp.folder.isEmpty() ? QStringLiteral(".") : sp.folder);
-    QStringList found;
-    const QStringList all = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& e : all) {
-        if (DirMatches(e, sp.name))
-            found << e;
-    }
+    QStringList found = namesIn(sp.folder, [&](const QString& e) { return DirMatches(e, sp.name); });
     std::sort(found.begin(), found.end(), lessNoCase);
     return found;
 }
@@ -121,12 +134,7 @@ QString FindFile(const QString& path)
     const QDir dir(sp.folder.isEmpty() ? QStringLiteral(".") : sp.folder);
     if (QFileInfo(dir.filePath(sp.name)).isFile())
         return sp.folder + sp.name;
-    QStringList found;
-    const QStringList all = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& e : all) {
-        if (e.compare(sp.name, Qt::CaseInsensitive) == 0)
-            found << e;
-    }
+    QStringList found = namesIn(sp.folder, [&](const QString& e) { return e.compare(sp.name, Qt::CaseInsensitive) == 0; });
     if (found.isEmpty())
         return QString();
     std::sort(found.begin(), found.end(), lessNoCase);
