@@ -3,6 +3,7 @@
 
 #include "platform/forms/calendars.h"
 #include "platform/runtime/convert.h"
+#include "support/error_capture.h"
 
 #include <QCalendarWidget>
 #include <QTest>
@@ -121,13 +122,10 @@ TEST_F(Liste, AWrongOrEmptyDateIsTold)
     EXPECT_EQ(f.CTX_DATEREL->Text(), QStringLiteral("31/02/2025"));
 
     // Empty: the conversion's error, under the procedure's own message.
-    QString texte;
-    try {
-        rt::CDate(rt::Variant(QString()));
-    } catch (const rt::RuntimeError& e) {
-        texte = QStringLiteral("Procédure CTX_DATREL_CLICK  Erreur %1 : %2").arg(e.Number()).arg(e.Description());
-    }
-    ASSERT_FALSE(texte.isEmpty());
+    QString description;
+    const int numero = testsupport::errorOf([] { rt::CDate(rt::Variant(QString())); }, &description);
+    ASSERT_NE(numero, 0);
+    const QString texte = QStringLiteral("Procédure CTX_DATREL_CLICK  Erreur %1 : %2").arg(numero).arg(description);
     ft::answerNext(forms::vbOK);
     entree(f, QString());
     ASSERT_EQ(boxes().size(), 2u);
