@@ -12,7 +12,9 @@
 // lxml (word_peer.py) filling the same model with the same texts the same
 // way and saving after every line, timed inside its own process. Both sides'
 // last letter is read back by python-docx and compared.
+#include "bench_services.h"
 #include "bench_util.h"
+#include "word_peer.h"
 
 #include "frame/APPLI.h"
 #include "frame/DECLARE.h"
@@ -46,36 +48,9 @@ using bench::ms;
 
 namespace {
 
-// Message boxes are answered at once and told: the run should show none.
-class Services_Banc : public forms::Services {
-public:
-    int msgBox(const QString& prompt, int buttons, const QString&) override
-    {
-        std::printf("message: %s\n", qPrintable(prompt));
-        ++messages;
-        return forms::msgBoxAnswers(buttons).value(0, forms::vbOK);
-    }
-    void beep() override {}
-    void setMousePointer(int pointer) override { forms::qtServices().setMousePointer(pointer); }
-    void sendKeys(const QString& keys) override { forms::qtServices().sendKeys(keys); }
-    void end() override { forms::qtServices().end(); }
-    bool startProcess(const QString&, const QStringList&) override { return false; }
-    int messages = 0;
-};
 
 enum Colonne { C_Immat = 2, C_Marque = 3, C_Client = 4, C_Travaux = 5, C_DatVis = 6, C_Period = 7, C_Editer = 8 };
 
-QJsonObject peer(const QStringList& args)
-{
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral(TOLVARK_BENCH_DIR "/word_peer.py")} + args);
-    p.waitForFinished(-1);
-    if (p.exitCode() != 0) {
-        std::fprintf(stderr, "peer failed: %s\n", p.readAllStandardError().constData());
-        std::exit(1);
-    }
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
-}
 
 QString texte(const dao::RecordsetPtr& rs, const char* champ) { return rs->Fields(QString::fromLatin1(champ)).Value().text(); }
 
@@ -132,7 +107,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     forms::prepareApplication();
     Identifie_Application();
-    Services_Banc services;
+    bench::AnsweringServices services;
     forms::setServices(&services);
 
     int factor = 100, lines = 1000, clients = 200;
@@ -241,7 +216,7 @@ int main(int argc, char** argv)
     spec.open(QIODevice::WriteOnly);
     spec.write(QJsonDocument(letters).toJson(QJsonDocument::Compact));
     spec.close();
-    const QJsonObject p = peer({QStringLiteral("letters"), spec.fileName(), dataFolder + demo::LetterModelName, theirs.path()});
+    const QJsonObject p = bench::wordPeer({QStringLiteral("letters"), spec.fileName(), dataFolder + demo::LetterModelName, theirs.path()});
     const double peerMs = p.value(QStringLiteral("ms")).toDouble();
     const int peerSaves = p.value(QStringLiteral("saves")).toInt();
     QFile::rename(second + QStringLiteral(".bench"), second);
@@ -258,8 +233,8 @@ int main(int argc, char** argv)
     // The last letter of both sides, read back by python-docx: the same
     // header and the same table.
     const QString last = letters.last().toObject().value(QStringLiteral("file")).toString() + QStringLiteral(".RVE");
-    const QJsonObject a = peer({QStringLiteral("read"), dataFolder + last});
-    const QJsonObject b = peer({QStringLiteral("read"), theirs.path() + QLatin1Char('/') + last});
+    const QJsonObject a = bench::wordPeer({QStringLiteral("read"), dataFolder + last});
+    const QJsonObject b = bench::wordPeer({QStringLiteral("read"), theirs.path() + QLatin1Char('/') + last});
     const bool same = !a.isEmpty() && a == b && a.value(QStringLiteral("rows")).toArray().size() == 2 + perClient;
     std::printf("last letter %s read back by python-docx: %s\n", qPrintable(last), same ? "the same on both sides" : "DIFFERENT");
     if (!same)

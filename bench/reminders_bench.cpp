@@ -16,6 +16,7 @@
 //     each on a list just opened, beside the opening.
 // Targets: the opening within 2x the raw statement, the scroll within 2x its
 // raw counterpart, the ticks and the filter each within the opening.
+#include "bench_services.h"
 #include "bench_util.h"
 
 #include "frame/APPLI.h"
@@ -46,21 +47,6 @@ using bench::ms;
 
 namespace {
 
-// Message boxes are answered at once (and told), so that nothing waits for
-// a hand; everything else goes to the Qt services.
-class Services_Banc : public forms::Services {
-public:
-    int msgBox(const QString& prompt, int buttons, const QString&) override
-    {
-        std::printf("message: %s\n", qPrintable(prompt));
-        return forms::msgBoxAnswers(buttons).value(0, forms::vbOK);
-    }
-    void beep() override {}
-    void setMousePointer(int pointer) override { forms::qtServices().setMousePointer(pointer); }
-    void sendKeys(const QString& keys) override { forms::qtServices().sendKeys(keys); }
-    void end() override { forms::qtServices().end(); }
-    bool startProcess(const QString&, const QStringList&) override { return false; }
-};
 
 // The due statement walked raw, then for each line the pairs of its
 // registration looked up in an indexed copy of the job-site pairs.
@@ -155,7 +141,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     forms::prepareApplication();
-    Services_Banc services;
+    bench::AnsweringServices services;
     forms::setServices(&services);
 
     int factor = 100;

@@ -10,6 +10,8 @@
 // The letters are written in FOLDER, by default a memory file system
 // (/dev/shm) when there is one: on a disk, writing and replacing a file
 // costs both sides the same milliseconds and the figures measure the disk.
+#include "word_peer.h"
+
 #include "demo/demo_letters.h"
 #include "platform/word/application.h"
 
@@ -31,23 +33,12 @@ const QStringList kHeader = {QStringLiteral("CODCLI"), QStringLiteral("RS"), QSt
 
 QString code(int n) { return QStringLiteral("C%1").arg(n, 5, 10, QLatin1Char('0')); }
 
-QJsonObject peer(const QStringList& args)
-{
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral(TOLVARK_BENCH_DIR "/word_peer.py")} + args);
-    p.waitForFinished(-1);
-    if (p.exitCode() != 0) {
-        std::fprintf(stderr, "peer failed: %s\n", p.readAllStandardError().constData());
-        std::exit(1);
-    }
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
-}
 
 // The checks both sides pass: python-docx reads the last letter, with the
 // client code in the header and the model's rows plus the added ones.
 bool check(const QString& side, const QString& letter, int n, int rows)
 {
-    const QJsonObject back = peer({QStringLiteral("read"), letter});
+    const QJsonObject back = bench::wordPeer({QStringLiteral("read"), letter});
     const QJsonArray table = back.value(QStringLiteral("rows")).toArray();
     const bool ok = back.value(QStringLiteral("header")).toString().contains(code(n)) && table.size() == 2 + rows
         && table.last().toArray().first().toString() == QStringLiteral("%1-%2-0").arg(code(n)).arg(rows - 1);
@@ -99,7 +90,7 @@ int main(int argc, char** argv)
     }
     const double ourMs = t.nsecsElapsed() / 1e6;
 
-    const QJsonObject p = peer({QStringLiteral("fill"), model, theirs, QString::number(letters), QString::number(rows)});
+    const QJsonObject p = bench::wordPeer({QStringLiteral("fill"), model, theirs, QString::number(letters), QString::number(rows)});
     const double peerMs = p.value(QStringLiteral("ms")).toDouble();
     const int peerSaves = p.value(QStringLiteral("saves")).toInt();
 
