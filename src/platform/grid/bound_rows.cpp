@@ -233,6 +233,8 @@ std::optional<long> BoundRows::read(int first)
         }
     }
     loadingRow_ = savedLoadingRow;
+    for (int r : block)
+        sheet_.rowData(r).writtenBeforeRead.clear();
     if (values.missing > 0 && rowMap_.empty() && block.back() == count_)
         return recordOf(block.back()) + 1 - values.missing;
     return std::nullopt;

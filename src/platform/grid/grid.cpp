@@ -98,7 +98,24 @@ void GridPrivate::setCellText(int c, int r, const QString& text, Origin origin)
         return;
     if (origin == Origin::Program && r == bound.loadingRow())
         origin = Origin::Load; // what DataFill writes is written again at each read
-    if (origin != Origin::Load && r >= 1)
+    bool readLater = false;
+    if (r >= 1 && c >= 1 && origin != Origin::User && !bound.hasField(c)) {
+        // A cell without a field of a row not read yet is written without
+        // reading the row (ticking every line must not read them all); the
+        // read that comes later keeps what was written, as if it had come
+        // before.
+        if (origin == Origin::Load) {
+            if (const RowData* rd = sheet.findRow(r); rd && c < int(rd->writtenBeforeRead.size()) && rd->writtenBeforeRead[c])
+                return;
+        } else if (bound.needsRead(r)) {
+            auto& early = sheet.rowData(r).writtenBeforeRead;
+            if (c >= int(early.size()))
+                early.resize(size_t(c) + 1, 0);
+            early[c] = 1;
+            readLater = true;
+        }
+    }
+    if (origin != Origin::Load && r >= 1 && !readLater)
         ensureLoaded(r);
     const bool same = sheet.text(c, r) == text && (r != 0 || sheet.headerGiven(c));
     if (same && origin != Origin::User)

@@ -47,6 +47,9 @@ struct RowData {
     std::vector<char> changed;   // by column: marked as changed
     bool loaded = false;         // a bound row read from the recordset
     bool pinned = false;         // holds what a new read would not give back
+    // Columns without a field that the program wrote before the row was
+    // read: the read leaves them as written.
+    std::vector<char> writtenBeforeRead;
 
     const QString& text(int col) const;
     void setText(int col, const QString& t);

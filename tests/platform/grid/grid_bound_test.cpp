@@ -251,6 +251,33 @@ TEST_F(BoundGrid, RowsAreReadAsTheyAreNeededAndTheCurrentRecordStays)
     EXPECT_EQ(rs->Bookmark(), bookmark);
 }
 
+TEST_F(BoundGrid, ACellWithoutAFieldWrittenBeforeItsRowIsReadKeepsItsValue)
+{
+    make(5000);
+    FListe& f = openForm();
+    Grid& g = *f.DBG_Liste;
+    const int cached = g.cachedRowCount();
+    // Writing column 4 (no field) of rows far down reads none of them.
+    for (int r = 4000; r <= 4010; ++r)
+        g.SetText(4, r, QStringLiteral("coché %1").arg(r));
+    EXPECT_EQ(g.cachedRowCount(), cached);
+    EXPECT_LT(f.DBD_TVEH->Recordset()->RecordCount(), 4000);
+    // Their read, later, fills the cells of fields and DataFill runs, yet
+    // what the program wrote stays, as if the write had come after the read.
+    f.fills.clear();
+    EXPECT_EQ(g.GetText(1, 4005), QStringLiteral("AB-04005"));
+    EXPECT_TRUE(f.fills.contains(QStringLiteral("3,4005,1")));
+    EXPECT_EQ(g.GetText(4, 4005), QStringLiteral("coché 4005"));
+    EXPECT_TRUE(g.GetText(4, 4011).startsWith(QStringLiteral("site de AB-04011 ")));
+    // Read again after being let go, the row still holds it; a later write
+    // from DataFill of a row read afresh is not blocked.
+    for (int r = 1; r <= 5000; r += 3)
+        g.GetText(1, r);
+    EXPECT_EQ(g.GetText(4, 4010), QStringLiteral("coché 4010"));
+    g.SetText(4, 4010, QStringLiteral("autre"));
+    EXPECT_EQ(g.GetText(4, 4010), QStringLiteral("autre"));
+}
+
 TEST_F(BoundGrid, ChangedCellsAreWrittenBackByTheSaveAction)
 {
     make(3);
