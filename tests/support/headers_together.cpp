@@ -16,6 +16,7 @@
 #include "platform/report/report_test_util.h"
 #include "platform/word/word_fixtures.h"
 #include "platform/word/word_test_util.h"
+#include "reminders/lettres_fixture.h"
 #include "reminders/reminders_fixture.h"
 #include "support/application.h"
 #include "support/document_readers.h"
