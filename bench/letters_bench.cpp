@@ -212,11 +212,11 @@ int main(int argc, char** argv)
     const int ourLetters = QDir(dataFolder).entryList({QStringLiteral("*.RVE")}, QDir::Files).size();
 
     QTemporaryDir theirs;
-    QFile spec(theirs.path() + QStringLiteral("/letters.json"));
-    spec.open(QIODevice::WriteOnly);
-    spec.write(QJsonDocument(letters).toJson(QJsonDocument::Compact));
-    spec.close();
-    const QJsonObject p = bench::wordPeer({QStringLiteral("letters"), spec.fileName(), dataFolder + demo::LetterModelName, theirs.path()});
+    QFile listing(theirs.path() + QStringLiteral("/letters.json"));
+    listing.open(QIODevice::WriteOnly);
+    listing.write(QJsonDocument(letters).toJson(QJsonDocument::Compact));
+    listing.close();
+    const QJsonObject p = bench::wordPeer({QStringLiteral("letters"), listing.fileName(), dataFolder + demo::LetterModelName, theirs.path()});
     const double peerMs = p.value(QStringLiteral("ms")).toDouble();
     const int peerSaves = p.value(QStringLiteral("saves")).toInt();
     QFile::rename(second + QStringLiteral(".bench"), second);

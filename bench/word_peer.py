@@ -6,10 +6,10 @@
 # both sides must pass.
 #
 #   word_peer.py fill MODEL OUTFOLDER LETTERS ROWS   -> {"ms": ..., "saves": ...}
-#   word_peer.py letters SPEC MODEL OUTFOLDER        -> {"ms": ..., "saves": ...}
+#   word_peer.py letters LISTING MODEL OUTFOLDER        -> {"ms": ..., "saves": ...}
 #   word_peer.py read LETTER                         -> {"header": ..., "rows": [[...]]}
 #
-# "letters" writes the letters that SPEC (JSON) describes: for each, its file
+# "letters" writes the letters that LISTING (JSON) describes: for each, its file
 # name, its header bookmarks with their texts, and the cells of its rows.
 import copy
 import io
@@ -107,8 +107,8 @@ def fill(model, folder, letters, rows):
     return {"ms": (time.perf_counter() - begin) * 1000.0, "saves": saves}
 
 
-def letters(spec, model, folder):
-    with open(spec, encoding="utf-8") as f:
+def letters(listing, model, folder):
+    with open(listing, encoding="utf-8") as f:
         wanted = json.load(f)
     saves = 0
     begin = time.perf_counter()
