@@ -8,6 +8,7 @@ PACKAGES=(
   libsqlite3-dev libzip-dev libpugixml-dev libxlsxwriter-dev
   libgtest-dev googletest
   fonts-dejavu-core
+  xvfb xdotool
   python3 python3-openpyxl poppler-utils
   python3-docx libreoffice-writer-nogui
 )
