@@ -14,6 +14,8 @@ bash scripts/setup.sh
 jobs=${JOBS:-$(nproc)}
 export JOBS=$jobs
 
+# The tests with windows start an X server each (tests/support/on_display.sh);
+# the others run Qt offscreen.
 run_tests() {
   (cd "$1" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs" --timeout "$2")
 }

@@ -238,10 +238,26 @@ void fail(const QString& message) { failureHandler()(message); }
 #include <QTabBar>
 #include <QPointer>
 #include <QWidget>
+#include <QtCore/qtestsupport_core.h>
 
 namespace forms::testing {
 
 namespace {
+
+// A user acts on a window he sees: before acting, wait until the control's
+// window is active, as the X server tells it (at once on the offscreen
+// platform). A window that does not become active within a few seconds is
+// acted on anyway, so that the test goes on and tells what it finds.
+void waitForActiveWindow(Control* c)
+{
+    QWidget* w = c->widget();
+    if (!w)
+        return;
+    QPointer<QWidget> top = w->window();
+    if (!top->isVisible() || top->isActiveWindow())
+        return;
+    static_cast<void>(QTest::qWaitFor([&] { return !top || top->isActiveWindow(); }, 5000));
+}
 
 bool usable(Control* c, const char* action)
 {
@@ -254,6 +270,7 @@ bool usable(Control* c, const char* action)
         detail::fail(QStringLiteral("%1 : « %2 » n'est pas visible ou pas disponible").arg(QLatin1String(action), c->Name()));
         return false;
     }
+    waitForActiveWindow(c);
     return true;
 }
 

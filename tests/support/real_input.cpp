@@ -1,0 +1,81 @@
+#include "support/real_input.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace realinput {
+
+bool xdotool(const QStringList& arguments)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        ADD_FAILURE() << "real input needs an X server (xcb platform), not " << QGuiApplication::platformName().toStdString();
+        return false;
+    }
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), arguments);
+    if (!p.waitForStarted(10000)) {
+        ADD_FAILURE() << "xdotool does not start (installed by scripts/setup.sh)";
+        return false;
+    }
+    if (!p.waitForFinished(30000)) {
+        p.kill();
+        p.waitForFinished(5000);
+        ADD_FAILURE() << "xdotool " << arguments.join(QLatin1Char(' ')).toStdString() << ": no end within 30 s, killed";
+        return false;
+    }
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        ADD_FAILURE() << "xdotool " << arguments.join(QLatin1Char(' ')).toStdString() << " failed: "
+                      << p.readAllStandardError().toStdString();
+        return false;
+    }
+    settle();
+    return true;
+}
+
+void settle()
+{
+    // xdotool has ended, so the server has taken its input; a round trip to
+    // the server brings every event that input gave, then the program
+    // handles them (and what its handlers posted).
+    for (int i = 0; i < 3; ++i) {
+        QGuiApplication::sync();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
+namespace {
+
+QStringList moveTo(QWidget* w, QPoint at)
+{
+    const QPoint g = w->mapToGlobal(at);
+    return {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(g.x()), QString::number(g.y())};
+}
+
+} // namespace
+
+void click(QWidget* w, Button button) { click(w, w->rect().center(), button); }
+
+void click(QWidget* w, QPoint at, Button button)
+{
+    xdotool(moveTo(w, at) << QStringLiteral("click") << QString::number(int(button)));
+}
+
+void doubleClick(QWidget* w, QPoint at)
+{
+    xdotool(moveTo(w, at) << QStringLiteral("click") << QStringLiteral("--repeat") << QStringLiteral("2") << QStringLiteral("1"));
+}
+
+void key(const QString& keys)
+{
+    xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--clearmodifiers")} + keys.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+}
+
+void type(const QString& text)
+{
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), text});
+}
+
+} // namespace realinput
