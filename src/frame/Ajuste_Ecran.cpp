@@ -228,9 +228,12 @@ int16_t Ajuste_Ecran(forms::Form& Frm, int16_t Flag)
     if (reduite)
         return -2;
 
-    // 3., 4. The main window's size and the ratio of the heights.
+    // 3., 4. The main window's size and the ratio of the heights. The width
+    // given to the form is the inside width of the main window (its work
+    // area): its outer width, borders included, would overflow the work
+    // area and make it scroll sideways.
     double largeurPrincipale = 0, hauteurPrincipale = 0, r = 0;
-    ResumeNext([&] { largeurPrincipale = forms::Forms[0]->Width(); });
+    ResumeNext([&] { largeurPrincipale = forms::Forms[0]->ScaleWidth(); });
     ResumeNext([&] { hauteurPrincipale = forms::Forms[0]->Height(); });
     ResumeNext([&] {
         const double h = Frm.Height();

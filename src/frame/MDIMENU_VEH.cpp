@@ -176,7 +176,8 @@ void MDIMENU_VEH::MDIForm_Resize()
         if (Nombre <= 1)
             return;
         const int Hauteur = Hauteur_Fille(Height(), PIC_STATUS->Height());
-        const int Largeur = Width();
+        // The work area's width: the children fill it without overflowing.
+        const int Largeur = ScaleWidth();
         for (int i = 1; i < Nombre; ++i) {
             Form* f = Forms(i);
             if (f->WindowState() == vbNormal) {

@@ -93,7 +93,7 @@ std::vector<ControlDef> Controles()
             {Source_TVEH, Lie_A("TVEH_Note2"), {"MaxLength", 100}}},
 
         // Documents, and the panel of the user fields 3 to 22.
-        {"CommandButton","Cmd_Images",        -1, "SST_ONGLET:1",   "&Images",                   9480,  540,  1080,  420,   25,
+        {"CommandButton","Cmd_Images",        -1, "SST_ONGLET:1",   "&Images",                   9400,  540,  1080,  420,   25,
             {{"ToolTipText", Bulle("Images", "Images liées au véhicule")}}},
         {"PictureBox", "Picture1",            -1, "SST_ONGLET:1",   "",                          5880,  1260, 4680,  4740,  -1,
             {{"BorderStyle", 0}}},
@@ -193,6 +193,11 @@ void Colonnes(grid::Grid* g, const std::vector<Colonne_Liste>& colonnes)
 QString Sql_Travaux(const QString& Immat)
 {
     return QStringLiteral("SELECT * FROM TVEH_DETAIL WHERE TVEH_DETAIL_Immat = ") + rt::SqlText(Immat);
+}
+
+QString Sql_Aucun_Travail()
+{
+    return QStringLiteral("SELECT * FROM TVEH_DETAIL WHERE False");
 }
 
 dao::RecordsetPtr Ouvre_Table(const QString& Table)
@@ -378,13 +383,23 @@ void FFICVEH::SST_ONGLET_Click(int PreviousTab)
 void FFICVEH::Charge_Detail()
 {
     CTX_RSCLI->setText(Nom_Client(CTX_CODCLI->Text()).value_or(QString()));
-    DBG_DETAIL->setMaxRows(0);
-    DBD_DETAIL->setRecordSource(Sql_Travaux(CTX_IMMAT->Text()));
-    DBD_DETAIL->Refresh();
-    DBG_DETAIL->setChangeMade(false);
+    Charge_Travaux();
     Pic_boutons_2->setVisible(true);
     Pic_Boutons_3->setVisible(true);
     CTX_IMMAT->SetFocus();
+}
+
+void FFICVEH::Charge_Travaux()
+{
+    FRM_HISTO->setVisible(false);
+    FRM_DETAIL->setVisible(false);
+    dao::RecordsetPtr rs = DBD_TVEH->Recordset();
+    const bool Nouveau = rs && rs->EditMode() == dao::dbEditAdd;
+    Immat_Travaux = Nouveau ? QString() : CTX_IMMAT->Text();
+    DBG_DETAIL->setMaxRows(0);
+    DBD_DETAIL->setRecordSource(Nouveau ? Sql_Aucun_Travail() : Sql_Travaux(Immat_Travaux));
+    DBD_DETAIL->Refresh();
+    DBG_DETAIL->setChangeMade(false);
 }
 
 std::optional<QString> FFICVEH::Nom_Client(const QString& Code)

@@ -106,6 +106,7 @@ public:
     void Cmd_Images_Click();
     void CTX_IMMAT_LostFocus();
     void CTX_CODCLI_LostFocus();
+    void DBD_TVEH_Reposition();
 
     // --- periodic works and the types-of-works picker (FFICVEH_Travaux.cpp)
     void DBG_DETAIL_DataFill(int Col, int Row, int DataType, int fGetData, bool& Cancel);
@@ -165,6 +166,11 @@ private:
     void Init_Champs_User();
     // The detail tab shows the current vehicle: client name and works.
     void Charge_Detail();
+    // The works grid reads the works of the vehicle in the boxes (none for
+    // a vehicle being created), and the history and the job's detail of the
+    // vehicle shown before close: every path that shows another vehicle in
+    // the boxes goes through it.
+    void Charge_Travaux();
     // The client name of a client code (empty for an empty or Null name);
     // nothing when TCLI does not hold the code.
     std::optional<QString> Nom_Client(const QString& Code);
@@ -188,4 +194,11 @@ private:
     // Set while the tab control is put back after a refused switch to the
     // list: the detail tab keeps its entry as it is.
     bool Retour_Refuse = false;
+    // The registration whose works the works grid holds ("" for a vehicle
+    // being created): the save writes the grid's lines only for that
+    // vehicle, under its registration as the boxes give it.
+    QString Immat_Travaux;
+    // The registration of the current vehicle as read ("" for a vehicle
+    // being created), renewed each time the list's data control moves.
+    QString Immat_Courante;
 };

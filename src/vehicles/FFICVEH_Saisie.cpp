@@ -35,6 +35,7 @@ void FFICVEH::Connecte_Saisie()
     Cmd_Images.on(&CommandButton::Click, [this] { Cmd_Images_Click(); });
     CTX_IMMAT.on(&TextBox::LostFocus, [this] { CTX_IMMAT_LostFocus(); });
     CTX_CODCLI.on(&TextBox::LostFocus, [this] { CTX_CODCLI_LostFocus(); });
+    DBD_TVEH->Reposition = [this] { DBD_TVEH_Reposition(); };
 
     // Every entry box selects its text when it gets the focus and moves on
     // with Enter; the notes as well.
@@ -56,8 +57,8 @@ void FFICVEH::Cmd_ADD_Click()
         return;
     if (SST_ONGLET->Tab() != 1)
         SST_ONGLET->setTab(1);
-    DBG_DETAIL->setMaxRows(0);
     DBD_TVEH->Recordset()->AddNew();
+    Charge_Travaux();
     // A new vehicle has no client yet.
     CTX_RSCLI->setText(QString());
     CTX_IMMAT->SetFocus();
@@ -71,8 +72,10 @@ void FFICVEH::Cmd_Update_Click()
 bool FFICVEH::Enregistre()
 {
     return ErrorHandler::named(QStringLiteral("Cmd_Update"), vbCritical, Caption())([&] {
-        // The vehicle: the changed boxes only.
+        // The vehicle: the changed boxes only. The works grid must hold its
+        // works (read for its registration as read), or none is written.
         dao::RecordsetPtr rs = DBD_TVEH->Recordset();
+        const bool Ses_Travaux = Immat_Travaux == Immat_Courante;
         if (rs->EditMode() == dao::dbEditAdd) {
             DBD_TVEH->UpdateRecord();
         } else {
@@ -88,8 +91,15 @@ bool FFICVEH::Enregistre()
         // only its changed cells and the registration: a work changed
         // meanwhile by another instance and left alone here keeps that
         // change.
+        // A line is written only for this vehicle: one read for it (under
+        // its registration as read), or one typed for it (under no
+        // registration yet, or the one the boxes give).
         grid::Grid* g = DBG_DETAIL;
         const QString Immat = CTX_IMMAT->Text();
+        auto A_Lui = [&](int Ligne) {
+            const QString De = g->GetText(4, Ligne);
+            return Ses_Travaux && (De.isEmpty() || De == Immat_Travaux || De == Immat);
+        };
         const int n = g->MaxRows();
         for (int Ligne = 1; Ligne <= n; ++Ligne) {
             auto Marque = [&](int Col, const QString& Texte) {
@@ -98,7 +108,11 @@ bool FFICVEH::Enregistre()
                 g->setRow(Ligne);
                 g->setCellChanged(true);
             };
-            if (!g->GetText(1, Ligne).isEmpty()) {
+            if (!A_Lui(Ligne)) {
+                g->setRow(Ligne);
+                g->setCol(-1);
+                g->setCellChanged(false);
+            } else if (!g->GetText(1, Ligne).isEmpty()) {
                 const QString Visite = g->GetText(3, Ligne);
                 if (!Visite.isEmpty()) {
                     const QString Courte = rt::Format(rt::CDate(rt::Variant(Visite)), QStringLiteral("dd/mm/yyyy"));
@@ -122,6 +136,15 @@ bool FFICVEH::Enregistre()
         g->setAction(grid::ActionSaveBound);
         g->setChangeMade(false);
         g->setMaxRows(g->DataRowCnt());
+        // A new vehicle or a vehicle renamed: its works are now those of the
+        // registration shown (the grid keeps what was typed, written or
+        // not). A grid that held another vehicle's works reads this one's.
+        if (!Ses_Travaux) {
+            Charge_Travaux();
+        } else if (Immat_Travaux != Immat) {
+            Immat_Travaux = Immat;
+            DBD_DETAIL->setRecordSource(Sql_Travaux(Immat));
+        }
     });
 }
 
@@ -144,9 +167,9 @@ bool FFICVEH::Annule()
                 Travaux->Edit();
             Travaux->CancelUpdate();
         }
-        DBG_DETAIL->setMaxRows(0);
-        DBD_DETAIL->Refresh();
-        DBG_DETAIL->setChangeMade(false);
+        // The boxes show the vehicle as it was before the entry (the one
+        // current before a Create): the grid its works as saved.
+        Charge_Travaux();
 
         const std::optional<QString> Nom = Nom_Client(CTX_CODCLI->Text());
         if (!Nom) {
@@ -179,11 +202,13 @@ bool FFICVEH::Saisie_Reglee()
 void FFICVEH::Cmd_Delete_Click()
 {
     const QString Immat = CTX_IMMAT->Text();
-    if (Saisie_En_Cours(*this)) {
+    dao::RecordsetPtr rs = DBD_TVEH->Recordset();
+    // A vehicle being created is an entry too, typed in or not: the current
+    // vehicle, out of sight behind it, is not the one deleted.
+    if (Saisie_En_Cours(*this) || (rs && rs->EditMode() == dao::dbEditAdd)) {
         MsgBox(TRAD(Saisie_A_Finir + QStringLiteral(" !")), vbOKOnly);
         return;
     }
-    dao::RecordsetPtr rs = DBD_TVEH->Recordset();
     if (!rs || rs->Eof() || rs->Bof())
         return; // no vehicle: nothing to delete
     if (MsgBox(TRAD("Confirmez-vous la suppression de cette fiche ?"), vbYesNo) != vbYes)
@@ -226,6 +251,14 @@ void FFICVEH::Cmd_Quitter_Click()
 void FFICVEH::Cmd_Images_Click()
 {
     Liens_Documents(Module_Liens, CTX_IMMAT->Text());
+}
+
+void FFICVEH::DBD_TVEH_Reposition()
+{
+    dao::RecordsetPtr rs = DBD_TVEH->Recordset();
+    Immat_Courante.clear();
+    if (rs && rs->EditMode() != dao::dbEditAdd && !rs->Eof() && !rs->Bof())
+        Immat_Courante = rs->Fields(QStringLiteral("TVEH_IMMAT")).Value().text();
 }
 
 // ---------------------------------------------------------------------------

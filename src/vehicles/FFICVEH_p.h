@@ -27,6 +27,8 @@ std::vector<forms::ControlDef> Controles_Historique();
 
 // The periodic works of one registration (written as a quoted literal).
 QString Sql_Travaux(const QString& Immat);
+// The works of no vehicle (a vehicle being created has none yet).
+QString Sql_Aucun_Travail();
 
 // A table of the main database opened for keyed reads: table-type,
 // read-only, index "PrimaryKey", the engine's read locks freed.

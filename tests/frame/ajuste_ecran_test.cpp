@@ -154,10 +154,13 @@ TEST_F(AjusteEcran, WindowByTheScreenAndTheMainWindow)
     EXPECT_EQ(place(f), (std::vector<int> {60, 450, 6000, 4500}));
     f.Unload();
 
-    // Below 11521 twips: the corner and the main window's width only.
+    // Below 11521 twips: the corner and the width of the main window's
+    // work area (its width less its borders) only.
     FAJUSTE& g = charge(11520);
     EXPECT_EQ(g.Resultat, vbNormal);
-    EXPECT_EQ(place(g), (std::vector<int> {0, 0, 12000, 4500}));
+    const int interieur = Forms[0]->ScaleWidth();
+    EXPECT_EQ(interieur, Forms[0]->Width() - 2 * 60);
+    EXPECT_EQ(place(g), (std::vector<int> {0, 0, interieur, 4500}));
     EXPECT_TRUE(mesure(g) == design_);
     g.Unload();
 
@@ -182,7 +185,7 @@ TEST_F(AjusteEcran, WindowByTheScreenAndTheMainWindow)
     Forms[0]->setHeight(4500);
     FAJUSTE& m = charge(11521);
     EXPECT_EQ(m.Resultat, vbNormal);
-    EXPECT_EQ(place(m), (std::vector<int> {0, 0, 12000, 4500}));
+    EXPECT_EQ(place(m), (std::vector<int> {0, 0, interieur, 4500}));
     EXPECT_TRUE(mesure(m) == design_);
 }
 
@@ -191,7 +194,7 @@ TEST_F(AjusteEcran, FactorTwoScalesTheControlsByKind)
     FAJUSTE& f = charge(14400); // main window 9000 high, the window 4500: r = 2
     ASSERT_EQ(f.Resultat, vbNormal);
     EXPECT_EQ(f.Height(), 9000);
-    EXPECT_EQ(f.Width(), 12000);
+    EXPECT_EQ(f.Width(), Forms[0]->ScaleWidth());
     const QMap<QString, Mesure> m = mesure(f);
     const QMap<QString, Mesure>& d = design_;
     auto double_ = [&](const char* nom, bool police) {

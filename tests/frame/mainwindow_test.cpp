@@ -300,10 +300,13 @@ TEST_F(MainWindow, ResizeFitsTheChildWindowsInNormalState)
     forms::testing::processEvents();
     EXPECT_EQ(panel(1).Text(), QStringLiteral("12000 x 15000"));
     const int childHeight = 12000 - main().PIC_STATUS->Height() - 1500;
+    // The width of the work area: the frame's less its borders.
+    const int childWidth = main().ScaleWidth();
+    EXPECT_EQ(childWidth, 15000 - 2 * 60);
     EXPECT_EQ(veh.Height(), childHeight);
-    EXPECT_EQ(veh.Width(), 15000);
+    EXPECT_EQ(veh.Width(), childWidth);
     EXPECT_EQ(rel.Height(), childHeight);
-    EXPECT_EQ(rel.Width(), 15000);
+    EXPECT_EQ(rel.Width(), childWidth);
 
     // A maximised child keeps the work area; a minimised one its size.
     rel.Unload();
@@ -355,7 +358,7 @@ TEST_F(MainWindow, MinimisedFrameOnlyRenewsPanel1)
     // Restored: the child in normal state is fitted again.
     main().setWindowState(forms::vbNormal);
     forms::testing::processEvents();
-    EXPECT_EQ(veh.Width(), main().Width());
+    EXPECT_EQ(veh.Width(), main().ScaleWidth());
     EXPECT_EQ(veh.Height(), main().Height() - main().PIC_STATUS->Height() - 1500);
 }
 

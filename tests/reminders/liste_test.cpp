@@ -4,6 +4,7 @@
 #include "platform/forms/calendars.h"
 #include "platform/runtime/convert.h"
 #include "support/error_capture.h"
+#include "support/real_input.h"
 
 #include <QCalendarWidget>
 #include <QTest>
@@ -65,6 +66,28 @@ TEST_F(Liste, TheDateBoxTakesTodayAndSelectsItsText)
     ft::focus(f.CTX_DATEREL);
     EXPECT_EQ(f.CTX_DATEREL->Text(), QStringLiteral("01/01/2024"));
     EXPECT_EQ(f.CTX_DATEREL->SelLength(), 10);
+}
+
+TEST_F(Liste, ADateTypedAsTheWindowOpensReplacesToday)
+{
+    // Real keys on the X server: the menu's access key, then the date typed
+    // at once and Enter.
+    travauxVaries();
+    MDIMENU_VEH& m = principale();
+    m.Raccorde({&forms::instance<FFICVEH>, &forms::instance<FRELANCES>, &Cree_Outil_Word});
+    m.Load();
+    m.Show();
+    realinput::key(QStringLiteral("alt+r"));
+    ASSERT_TRUE(fenetre().isLoaded());
+    EXPECT_EQ(forms::Screen.ActiveControl(), static_cast<forms::Control*>(fenetre().CTX_DATEREL));
+    realinput::type(QStringLiteral("13/03/2025"));
+    realinput::key(QStringLiteral("Return"));
+    FRELANCES& f = fenetre();
+    EXPECT_EQ(f.CTX_DATEREL->Text(), QStringLiteral("13/03/2025"));
+    // Due on the 13th: not before the date typed, before today.
+    EXPECT_TRUE(lignes(f).contains(QStringLiteral("BB-200-BB/CT")));
+    EXPECT_FALSE(lignes(f).contains(QStringLiteral("AA-100-AA/CT")));
+    EXPECT_TRUE(boxes().empty());
 }
 
 TEST_F(Liste, ListsTheWorksDueStrictlyBeforeTheDateByClientRegistrationAndType)

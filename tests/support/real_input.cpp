@@ -1,9 +1,10 @@
 #include "support/real_input.h"
 
-#include <QCoreApplication>
-#include <QGuiApplication>
+#include <QApplication>
+#include <QPointer>
 #include <QProcess>
 #include <QWidget>
+#include <QtCore/qtestsupport_core.h>
 #include <gtest/gtest.h>
 
 namespace realinput {
@@ -54,6 +55,20 @@ QStringList moveTo(QWidget* w, QPoint at)
     return {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(g.x()), QString::number(g.y())};
 }
 
+// Keys go to the window that has the focus: a window just shown (a modal
+// one first) takes it once the server has mapped and activated it.
+void waitForModalWindow()
+{
+    QPointer<QWidget> target = QApplication::activeModalWidget();
+    if (!target && !QApplication::activeWindow()) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && !w->isMinimized() && w->windowType() != Qt::ToolTip && w->windowType() != Qt::Popup)
+                target = w;
+    }
+    if (target && !target->isActiveWindow())
+        static_cast<void>(QTest::qWaitFor([&] { return !target || target->isActiveWindow(); }, 5000));
+}
+
 } // namespace
 
 void click(QWidget* w, Button button) { click(w, w->rect().center(), button); }
@@ -70,11 +85,13 @@ void doubleClick(QWidget* w, QPoint at)
 
 void key(const QString& keys)
 {
+    waitForModalWindow();
     xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--clearmodifiers")} + keys.split(QLatin1Char(' '), Qt::SkipEmptyParts));
 }
 
 void type(const QString& text)
 {
+    waitForModalWindow();
     xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), text});
 }
 

@@ -216,6 +216,37 @@ TEST_F(Historique, TheDateBoxChecksWhatIsTyped)
     EXPECT_EQ(Screen.ActiveControl(), static_cast<Control*>(f.CTX_ChoixDate));
 }
 
+TEST_F(Historique, TheFramesCloseWhenAnotherVehicleIsShown)
+{
+    // Whatever shows another vehicle in the boxes closes the history and
+    // the job's detail, which would show the jobs of the one before.
+    FFICVEH& f = ouvreHistorique();
+    auto ouvre = [&] {
+        if (!f.FRM_HISTO->Visible())
+            ft::click(f.CMD_HistoVis);
+        f.DBG_HISTO->clickCell(5, 1);
+        ASSERT_TRUE(f.FRM_HISTO->Visible());
+        ASSERT_TRUE(f.FRM_DETAIL->Visible());
+    };
+    auto fermees = [&](const char* apres) {
+        EXPECT_FALSE(f.FRM_HISTO->Visible()) << apres;
+        EXPECT_FALSE(f.FRM_DETAIL->Visible()) << apres;
+    };
+    ouvre();
+    ft::click(f.CMD_REFRESH);
+    fermees("Actu.");
+    ouvre();
+    ft::click(f.Cmd_ADD);
+    fermees("Créer");
+    ft::click(f.Cmd_Annul);
+    fermees("Annul");
+    ouvre();
+    ft::answerNext(vbYes);
+    ft::click(f.Cmd_Delete);
+    fermees("Suppr.");
+    EXPECT_NE(f.CTX_IMMAT->Text(), Immat);
+}
+
 TEST_F(Historique, DetailFramesAndEscape)
 {
     FFICVEH& f = ouvreHistorique();

@@ -7,8 +7,11 @@
 #include "frame/DECLARE.h"
 
 #include "platform/runtime/strings.h"
+#include "support/message_boxes.h"
 
 #include <QFile>
+#include <functional>
+#include <vector>
 
 using namespace vehtest;
 using namespace forms;
@@ -102,6 +105,73 @@ TEST_F(Saisie, CreateThenCancelShowsThePreviousVehicleAgain)
     EXPECT_EQ(f.DBG_DETAIL->GetText(4, 1), demo::sample::QuoteImmat);
     EXPECT_FALSE(Saisie_En_Cours(f));
     EXPECT_EQ(compte(QStringLiteral("select * from TVEH where TVEH_IMMAT = 'NEUF-2'")), 0);
+}
+
+TEST_F(Saisie, WorksNeverMoveToAnotherVehicle)
+{
+    // Ways that once showed a vehicle in the boxes with the works of
+    // another one in the grid, which a save then moved under it.
+    struct Cas {
+        const char* nom;
+        std::function<void(FFICVEH&)> parcours;
+        QString montre; // the vehicle the boxes show at the end
+    };
+    const QString Neuf = QStringLiteral("NEUF-3");
+    const std::vector<Cas> cas = {
+        {"un véhicule créé et enregistré, puis une création annulée",
+         [&](FFICVEH& f) {
+             ft::click(f.Cmd_ADD);
+             ft::type(f.CTX_IMMAT, Neuf);
+             ft::type(f.CTX_MARQUE, QStringLiteral("Iveco"));
+             ft::click(f.Cmd_Update);
+             ft::click(f.Cmd_ADD);
+             ft::click(f.Cmd_Annul);
+         },
+         Neuf},
+        {"une immatriculation en double refusée, puis la création annulée",
+         [&](FFICVEH& f) {
+             ft::click(f.Cmd_ADD);
+             ft::answerNext(vbOK);
+             ft::type(f.CTX_IMMAT, demo::sample::BlankImmat);
+             ft::pressKey(f.CTX_IMMAT, vbKeyReturn);
+             ft::click(f.Cmd_Annul);
+         },
+         demo::sample::QuoteImmat},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        FFICVEH& f = detail(demo::sample::QuoteImmat);
+        const QStringList eclair = travaux(demo::sample::QuoteImmat);
+        const QStringList blanc = travaux(demo::sample::BlankImmat);
+        ASSERT_EQ(eclair.size(), 3);
+        c.parcours(f);
+        EXPECT_EQ(f.CTX_IMMAT->Text(), c.montre);
+        // The grid holds the works of the vehicle shown.
+        EXPECT_EQ(f.DBG_DETAIL->MaxRows(), travaux(c.montre).size());
+        for (int r = 1; r <= f.DBG_DETAIL->MaxRows(); ++r)
+            EXPECT_EQ(f.DBG_DETAIL->GetText(4, r), c.montre);
+        ft::click(f.Cmd_Update);
+        EXPECT_EQ(travaux(demo::sample::QuoteImmat), eclair);
+        EXPECT_EQ(travaux(demo::sample::BlankImmat), blanc);
+        EXPECT_EQ(travaux(Neuf), QStringList());
+        f.Unload();
+        base()->Execute(QStringLiteral("DELETE FROM TVEH WHERE TVEH_IMMAT = ") + rt::SqlText(Neuf));
+        session().services().boxes.clear();
+    }
+}
+
+TEST_F(Saisie, DeleteDuringACreateIsRefusedAsAPendingEntry)
+{
+    // Nothing typed yet: the vehicle current before the Create, out of
+    // sight, is not deleted.
+    FFICVEH& f = detail(demo::sample::QuoteImmat);
+    const long avant = compte(QStringLiteral("select * from TVEH"));
+    ft::click(f.Cmd_ADD);
+    ft::answerNext(vbOK);
+    ft::click(f.Cmd_Delete);
+    EXPECT_TRUE(testsupport::oneBox(boxes(), AFinir + QStringLiteral(" !"), 0, vbOKOnly));
+    EXPECT_EQ(compte(QStringLiteral("select * from TVEH")), avant);
+    EXPECT_EQ(f.DBD_TVEH->Recordset()->EditMode(), dao::dbEditAdd);
 }
 
 TEST_F(Saisie, SavingANewVehicleWithItsWorks)

@@ -24,7 +24,7 @@ namespace ft = forms::testing;
 
 // The screen on which the main window leaves the vehicle window its
 // designed size (12180 x 9015 twips) and no scaling.
-constexpr int EcranLargeur = 14625;
+constexpr int EcranLargeur = 14745;
 constexpr int EcranHauteur = 11390;
 
 // The demo suite the tests copy, built once for the test program.

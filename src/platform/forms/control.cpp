@@ -76,6 +76,32 @@ public:
 namespace detail {
 bool s_resendingKey = false;
 
+namespace {
+// The key press whose events ran last: the event's address and what it
+// carries, so that another event at the same address is not taken for it.
+struct KeyRecord {
+    const QKeyEvent* event = nullptr;
+    int key = 0;
+    quint64 timestamp = 0;
+    quint32 scanCode = 0;
+    Qt::KeyboardModifiers modifiers;
+};
+KeyRecord s_keyRan;
+} // namespace
+
+void keyEventsRan(const QKeyEvent* e)
+{
+    s_keyRan = {e, e->key(), e->timestamp(), e->nativeScanCode(), e->modifiers()};
+}
+
+bool keyEventsHaveRun(const QKeyEvent* e)
+{
+    return s_keyRan.event == e && s_keyRan.key == e->key() && s_keyRan.timestamp == e->timestamp()
+        && s_keyRan.scanCode == e->nativeScanCode() && s_keyRan.modifiers == e->modifiers();
+}
+
+void keyReleased() { s_keyRan = {}; }
+
 void raiseNotSupported()
 {
     rt::Raise(438, QStringLiteral("Propriété ou méthode non gérée par cet objet"));
@@ -670,10 +696,16 @@ bool Control::filterEvent(QObject* watched, QEvent* e)
             return true;
         }
         return false;
-    case QEvent::KeyPress:
-        return form_->controlKeyPress(this, watched, static_cast<QKeyEvent*>(e));
+    case QEvent::KeyPress: {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (detail::keyEventsHaveRun(k))
+            return false;
+        detail::keyEventsRan(k);
+        return form_->controlKeyPress(this, watched, k);
+    }
     case QEvent::KeyRelease: {
         auto* k = static_cast<QKeyEvent*>(e);
+        detail::keyReleased();
         int code = detail::vbKeyCode(k);
         const int original = code;
         const int shift = detail::vbShift(k->modifiers());

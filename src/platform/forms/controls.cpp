@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -387,9 +388,32 @@ rt::Variant TextBox::property(const QString& n) const
 
 bool TextBox::filterEvent(QObject* watched, QEvent* e)
 {
+    // A click that gives the box the focus leaves the text that its GotFocus
+    // selected as it is (the whole text, as on a desktop where a box selects
+    // on focus); a later click, the box having the focus, places the caret.
+    switch (e->type()) {
+    case QEvent::FocusIn:
+        clickGivesFocus_ = static_cast<QFocusEvent*>(e)->reason() == Qt::MouseFocusReason;
+        keepingSelection_ = false;
+        break;
+    case QEvent::FocusOut:
+        clickGivesFocus_ = keepingSelection_ = false;
+        break;
+    case QEvent::MouseButtonPress:
+        keepingSelection_ = clickGivesFocus_ && SelLength() > 0;
+        clickGivesFocus_ = false;
+        break;
+    default:
+        break;
+    }
     const bool r = Control::filterEvent(watched, e);
     if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
         raiseUser(Click, "Click");
+    if (keepingSelection_ && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseMove || e->type() == QEvent::MouseButtonRelease)) {
+        if (e->type() == QEvent::MouseButtonRelease)
+            keepingSelection_ = false;
+        return true; // the editor does not move the caret
+    }
     return r;
 }
 

@@ -72,6 +72,8 @@ private:
     void userEdited();
     void syncMaxLength();
     bool settingText_ = false;
+    bool clickGivesFocus_ = false;  // the focus came with a click not yet pressed through
+    bool keepingSelection_ = false; // that click's press to release leave the selection
     QString codeText_; // multi-line: the text as the program last set it
     QLineEdit* line_ = nullptr;
     QPlainTextEdit* multi_ = nullptr;

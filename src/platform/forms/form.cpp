@@ -129,9 +129,17 @@ protected:
         // have run already.)
         Control* focused = detail::controlOfWidget(QApplication::focusWidget());
         const bool fromControl = focused && focused->Parent() == form_;
-        if (!fromControl && form_ && form_->st_ && form_->controlKeyPress(nullptr, this, e))
-            return;
+        if (!fromControl && !detail::keyEventsHaveRun(e) && form_ && form_->st_) {
+            detail::keyEventsRan(e);
+            if (form_->controlKeyPress(nullptr, this, e))
+                return;
+        }
         QWidget::keyPressEvent(e);
+    }
+    void keyReleaseEvent(QKeyEvent* e) override
+    {
+        detail::keyReleased();
+        QWidget::keyReleaseEvent(e);
     }
     void mouseReleaseEvent(QMouseEvent* e) override
     {
@@ -710,8 +718,13 @@ void Form::Show(int modal, Form* owner)
 void Form::showAndFocus()
 {
     {
+        // The platform may give the focus to a control as the window shows
+        // (a child window in an active frame): its events wait until the
+        // form is the active one, below.
         const ShowingFromCode showing;
+        showingWindow_ = true;
         showWindow();
+        showingWindow_ = false;
     }
     detail::setActiveForm(this);
     giveFirstFocus();
@@ -721,7 +734,7 @@ void Form::showAndFocus()
 // focus gets it, unless a handler has given it to another one already.
 void Form::giveFirstFocus()
 {
-    if (!loaded_ || !st_ || !Visible() || ActiveControl())
+    if (!loaded_ || !st_ || !Visible() || st_->focused)
         return;
     std::vector<Control*> chain;
     for (Control* c : st_->order)
@@ -1367,7 +1380,7 @@ Control* Form::ActiveControl() const
 void Form::controlFocusIn(Control* c, Qt::FocusReason /*reason*/)
 {
     ++g_focusEvents;
-    if (!st_ || st_->focused == c)
+    if (!st_ || st_->focused == c || showingWindow_)
         return;
     Control* old = st_->focused;
     st_->focused = c;
@@ -1408,10 +1421,11 @@ void Form::focusControl(Control* c)
     const unsigned seen = g_focusEvents;
     w->setFocus(Qt::OtherFocusReason);
     // On a window that is not active Qt sends no focus event (they come when
-    // it becomes active): the control's own events run now. When Qt sent
+    // it becomes active), nor for a widget that the platform focused as the
+    // window showed: the control's own events run now. When Qt sent
     // them, the focus may have moved on already (a LostFocus handler that
     // takes it back): nothing more runs.
-    if (g_focusEvents == seen && QApplication::focusWidget() != w && st_ && st_->focused != c)
+    if (g_focusEvents == seen && st_ && st_->focused != c)
         controlFocusIn(c, Qt::OtherFocusReason);
 }
 

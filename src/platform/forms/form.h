@@ -416,6 +416,7 @@ private:
     bool loaded_ = false;
     bool loading_ = false;
     bool unloading_ = false;
+    bool showingWindow_ = false; // the program's Show is showing the window
     int modalDepth_ = 0;
     QString tag_;
     bool keyPreview_ = false;

@@ -14,6 +14,13 @@ class Form;
 namespace forms::detail {
 
 extern bool s_resendingKey; // a key re-sent after KeyPress changed it
+// A key press whose events (the form's and the control's) have run: a key
+// that its widget leaves unused goes up to the widget's parents, which must
+// not run them again, even when a handler showed a window meanwhile and
+// the focus is elsewhere. The record ends with the next key release.
+void keyEventsRan(const QKeyEvent* e);
+bool keyEventsHaveRun(const QKeyEvent* e);
+void keyReleased();
 int vbKeyCode(const QKeyEvent* e);
 int vbShift(Qt::KeyboardModifiers m);
 int qtKeyForAscii(int ascii);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -399,7 +400,10 @@ bool GridDelegate::eventFilter(QObject* object, QEvent* event)
             d->view->editorKeyAfterCommit(27);
             return true;
         }
-        return false; // keys the editor leaves reach the grid's KeyDown through the view
+        // Any other key, typed into the open editor, is the grid's (F4 in a
+        // cell being typed): the form's and the grid's KeyDown and KeyPress
+        // run here, and a key their handlers discard goes no further.
+        return d->keyEvent(ke);
     }
     if (event->type() == QEvent::FocusOut) {
         QWidget* now = QApplication::focusWidget();
@@ -486,11 +490,15 @@ GridView::GridView(GridPrivate* owner, QWidget* parent)
         const QPoint g = this->d->container ? from->mapTo(this->d->container.data(), pos) : pos;
         this->d->fire(this->d->q->RightClick, "RightClick", 1, col, row, g.x() * 15, g.y() * 15);
     };
-    for (QWidget* w : {static_cast<QWidget*>(viewport()), static_cast<QWidget*>(horizontalHeader()), static_cast<QWidget*>(verticalHeader())}) {
+    // The headers are widgets of their own. The viewport's context-menu
+    // event goes to the view (a scroll area), which gives its position in
+    // the viewport.
+    for (QWidget* w : {static_cast<QWidget*>(horizontalHeader()), static_cast<QWidget*>(verticalHeader())}) {
         w->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(w, &QWidget::customContextMenuRequested, this, [rightClick, w](const QPoint& pos) { rightClick(w, pos); });
     }
-    setContextMenuPolicy(Qt::NoContextMenu);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this, rightClick](const QPoint& pos) { rightClick(viewport(), pos); });
 }
 
 QWidget* GridView::openEditor() const
@@ -819,10 +827,10 @@ void Grid::rightClickCell(int col, int row)
     QWidget* w = nullptr;
     QPoint p;
     if (row == 0 && col >= 1) {
-        w = d->view->horizontalHeader();
+        w = d->view->horizontalHeader()->viewport();
         p = QPoint(d->view->horizontalHeader()->sectionViewportPosition(col - 1) + 2, 2);
     } else if (col == 0 && row >= 1) {
-        w = d->view->verticalHeader();
+        w = d->view->verticalHeader()->viewport();
         p = QPoint(2, d->view->verticalHeader()->sectionViewportPosition(row - 1) + 2);
     } else {
         const QModelIndex idx = d->model->index(row - 1, col - 1);
@@ -832,7 +840,9 @@ void Grid::rightClickCell(int col, int row)
         w = d->view->viewport();
         p = d->view->visualRect(idx).center();
     }
-    emit w->customContextMenuRequested(p);
+    // The event the platform gives for a right click, where it gives it.
+    QContextMenuEvent e(QContextMenuEvent::Mouse, p, w->mapToGlobal(p));
+    QApplication::sendEvent(w, &e);
 }
 
 bool Grid::typeInCell(int col, int row, const QString& text)
