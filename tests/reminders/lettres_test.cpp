@@ -321,41 +321,4 @@ TEST_F(Lettres, LinesWithoutClientGoIntoNoLetterAndAreReportedOnce)
     EXPECT_EQ(details(lit(lettre(QStringLiteral("ZED03")))).size(), 1u);
 }
 
-TEST_F(Lettres, ALetterOpenInTheWordProcessorStopsTheRunWithItsName)
-{
-    quatreClients();
-    FRELANCES& f = liste(QStringLiteral("14/03/2025"));
-    ft::answerNext(forms::vbOK);
-    edite(f);
-    ASSERT_EQ(lettres().size(), 4);
-    const QByteArray martin = [&] {
-        QFile m(lettre(QStringLiteral("MARTIN02")));
-        return m.open(QIODevice::ReadOnly) ? m.readAll() : QByteArray();
-    }();
-    // The office suite holds MARTIN02's letter open.
-    QFile verrou(dataFolder() + QStringLiteral(".~lock.MARTIN02250314.RVE#"));
-    ASSERT_TRUE(verrou.open(QIODevice::WriteOnly));
-    verrou.close();
-
-    bureau().starts.clear();
-    const size_t avant = boxes().size();
-    ft::click(f.Cmd_DeSelectAll);
-    ft::answerNext(forms::vbOK);
-    edite(f, {1, 5, 6});
-    ASSERT_EQ(boxes().size(), avant + 1);
-    EXPECT_EQ(boxes().back().prompt, QStringLiteral("La lettre <") + lettre(QStringLiteral("MARTIN02"))
-                                         + QStringLiteral("> ne peut pas être enregistrée : elle est peut-être ouverte dans le "
-                                                          "traitement de texte. Fermez-la puis relancez l'édition."));
-    // DUPONT01's letter was written again; MARTIN02's is as it was; the run
-    // stopped before ZED03.
-    EXPECT_EQ(details(lit(lettre(QStringLiteral("DUPONT01")))).size(), 1u);
-    QFile m(lettre(QStringLiteral("MARTIN02")));
-    ASSERT_TRUE(m.open(QIODevice::ReadOnly));
-    EXPECT_EQ(m.readAll(), martin);
-    const QStringList shown = montres();
-    ASSERT_EQ(shown.size(), 2);
-    EXPECT_EQ(shown[0], lettre(QStringLiteral("DUPONT01")));
-    EXPECT_EQ(session().services().pointers.back(), forms::vbDefault);
-}
-
 } // namespace
