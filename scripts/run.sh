@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, builds the demo suite on first use
+# Installs what is missing (with the office suite's Writer that opens
+# windows, to show the letters), builds, builds the demo suite on first use
 # (demo-suite/ beside the sources) and starts the program in it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh --desktop
 bash scripts/build.sh
 ROOT="$PWD"
 SUITE="${TOLVARK_SUITE:-$PWD/demo-suite}"

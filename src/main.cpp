@@ -3,7 +3,8 @@
 // Qt's French texts and the command line, the hourglass while a database
 // waits for another program's lock, the word processor's documents shown
 // through the form run time (its process start, one argument per file, and
-// its message box), then the main window, given the child windows it opens
+// its message box; the copies of documents that earlier runs showed are
+// removed), then the main window, given the child windows it opens
 // and the Word wrapper it creates, whose start-up runs before it shows. The
 // program runs with the suite's module folder as current directory.
 #include "frame/APPLI.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
     };
     bureau.message = [](const QString& text) { forms::MsgBox(text, forms::vbExclamation); };
     word::setDesktop(bureau);
+    word::removeEndedCopies();
     MDIMENU_VEH& Principale = forms::instance<MDIMENU_VEH>();
     Principale.Raccorde({&forms::instance<FFICVEH>, &forms::instance<FRELANCES>, &Cree_Outil_Word});
     return forms::run(Principale);

@@ -17,8 +17,6 @@
 #include "platform/runtime/strings.h"
 #include "platform/word/application.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -44,21 +42,23 @@ QString Texte(const dao::RecordsetPtr& Rs, const char* Champ)
     return Rs->Fields(QString::fromLatin1(Champ)).Value().text();
 }
 
-// A file name made safe: the characters a file name cannot hold, and the
-// separators that would lead out of the data folder, become "_".
-QString Nom_Sur(QString Nom)
+// The client code as it goes into a file name. A code that a file name can
+// hold is kept as it is; otherwise each character that a file name cannot
+// hold on the suite's systems (and the separators that would lead out of
+// the data folder), each "%" and a leading "." (a hidden file) become "%"
+// and two hexadecimal digits, so that different codes keep different names.
+QString Nom_Fichier(const QString& Code)
 {
-    for (QChar& c : Nom)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F || QStringLiteral("\\/:*?\"<>|").contains(c))
-            c = QLatin1Char('_');
+    QString Nom;
+    for (qsizetype i = 0; i < Code.size(); ++i) {
+        const QChar c = Code.at(i);
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || QStringLiteral("\\/:*?\"<>|%").contains(c)
+            || (i == 0 && c == QLatin1Char('.')))
+            Nom += QLatin1Char('%') + QString::number(c.unicode(), 16).toUpper().rightJustified(2, QLatin1Char('0'));
+        else
+            Nom += c;
+    }
     return Nom;
-}
-
-// The lock file the office suite keeps beside a document it has open.
-QString Verrou(const QString& Fichier)
-{
-    const QFileInfo f(Fichier);
-    return f.dir().filePath(QStringLiteral(".~lock.") + f.fileName() + QLatin1Char('#'));
 }
 
 // One letter run: its recordsets, the current client, the column map of
@@ -89,7 +89,7 @@ private:
     void Ligne(int L);
     bool Enregistre();
     QString Valeur_Detail(const QString& Signet, int L);
-    void Message_Remplacement();
+    void Message_Ouverte();
 
     FRELANCES& f_;
     GWORD& W;
@@ -266,7 +266,11 @@ bool Edition::Table_Detail()
     }
     // The row of bookmarks: by its first column's bookmark, or by the first
     // bookmark of the row when that column has none.
+    // No column mapped (the bookmarks stand beyond the columns of the
+    // table's grid): the model does not describe the lines either.
     auto Ancre = std::find_if(Colonnes.cbegin(), Colonnes.cend(), [](const QString& s) { return !s.isEmpty(); });
+    if (Ancre == Colonnes.cend())
+        return false;
     W.W_EditionAtteindre(Obj(), *Ancre);
     return true;
 }
@@ -307,27 +311,32 @@ void Edition::Ligne(int L)
 bool Edition::Enregistre()
 {
     if (!Premiere) {
+        // A failed save has been told by the wrapper; the letter keeps its
+        // lines saved before, and the run stops.
         W.W_FichierEnregistrer(Obj(), Fichier);
-        return true;
+        return Obj()->ActiveDocument().Saved();
     }
-    Fichier = Chemin_Donnees + Nom_Sur(Code_Client + rt::Format(rt::CDate(Date_Texte), QStringLiteral("yymmdd")))
+    Fichier = Chemin_Donnees + Nom_Fichier(Code_Client) + rt::Format(rt::CDate(Date_Texte), QStringLiteral("yymmdd"))
         + QStringLiteral(".RVE");
-    // The letter of an earlier run (or of an earlier group of the same
-    // client) is replaced, unless the word processor holds it open.
-    if (QFileInfo::exists(Fichier) && (QFileInfo::exists(Verrou(Fichier)) || !QFile::remove(Fichier))) {
-        Message_Remplacement();
+    // The save replaces the letter of an earlier run (or of an earlier group
+    // of the same client), unless the word processor holds it open; a
+    // failed save leaves it as it was.
+    if (QFileInfo::exists(Fichier) && word::heldOpen(Fichier)) {
+        Message_Ouverte();
         return false;
     }
-    // Saving under a new name reports no failure: the file tells.
     W.W_FichierEnregistrerSous(Obj(), Fichier);
-    if (!QFileInfo::exists(Fichier)) {
-        Message_Remplacement();
+    if (W.Erreur_Enregistrement.Number != 0) {
+        Screen.setMousePointer(vbDefault);
+        MsgBox(TRAD(QStringLiteral("La lettre <")) + Fichier + TRAD(QStringLiteral("> n'a pas été enregistrée."))
+                   + QChar(13) + W.Erreur_Enregistrement.Description,
+               vbOKOnly);
         return false;
     }
     return true;
 }
 
-void Edition::Message_Remplacement()
+void Edition::Message_Ouverte()
 {
     Screen.setMousePointer(vbDefault);
     MsgBox(TRAD(QStringLiteral("La lettre <")) + Fichier

@@ -12,6 +12,7 @@
 // W_CreationObjet puts a new application in it. Optional parameters that
 // are omitted are not given to the word processor.
 #include "platform/dao/dao.h"
+#include "platform/runtime/errors.h"
 #include "platform/runtime/variant.h"
 #include "platform/word/application.h"
 
@@ -34,6 +35,9 @@ public:
     // The bookmark register and its table, opened by the registrations.
     dao::DatabasePtr V_DBSIGNETS;
     dao::RecordsetPtr V_TSIGNETS;
+    // Why the last W_FichierEnregistrerSous did not save (number 0 when it
+    // did): the method tells nothing, its caller reads the reason here.
+    rt::ErrInfo Erreur_Enregistrement;
 
     void Enreg_Signet(const QString& PSIGNET);
     bool W_CreationObjet(WordObject& POBJ);

@@ -1,21 +1,32 @@
 #pragma once
 // The letters of the reminders window on a small suite: clients, countries
-// and types of works, the demo letter model in the data folder, the
-// showing of the letters observed instead of done, and the letters read
-// back with python-docx.
+// and types of works, the demo letter model in the data folder, a clock a
+// few days after the reference date, the showing of the letters observed
+// instead of done (the desktop double), and the letters read back with
+// python-docx.
 #include "reminders_fixture.h"
 
 #include "demo/demo_letters.h"
 #include "platform/word/application.h"
-#include "support/docx_check.h"
-#include "support/document_readers.h"
 #include "platform/word/word_fixtures.h"
+#include "support/desktop_double.h"
+#include "support/document_readers.h"
+#include "support/docx_check.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 namespace reltest {
+
+// The day the letters are printed: the tests' today, six days after the
+// reference date of their lists (14/03/2025), so that the two are never
+// taken for each other.
+inline const QDate Impression(2025, 3, 20);
 
 class FenetreLettres : public FenetreRelances {
 protected:
@@ -24,6 +35,7 @@ protected:
         FenetreRelances::SetUp();
         if (HasFatalFailure())
             return;
+        rt::setClock([] { return QDateTime(Impression, QTime(9, 30)); });
         demo::writeLetterModels(dataFolder());
         QFile::remove(dataFolder() + demo::SecondLetterModelName);
         execute(QStringLiteral("INSERT INTO TPAYS (TPAYS_CODE, TPAYS_LIBELLE) VALUES ('FR', 'France')"));
@@ -31,12 +43,6 @@ protected:
         execute(QStringLiteral("INSERT INTO TTYP (TTYP_CODE, TTYP_LIBELLE) VALUES ('CT', 'Contrôle technique')"));
         execute(QStringLiteral("INSERT INTO TTYP (TTYP_CODE, TTYP_LIBELLE) VALUES ('VID', 'Vidange')"));
     }
-    void TearDown() override
-    {
-        word::setDesktop({});
-        FenetreRelances::TearDown();
-    }
-
     // --- the suite --------------------------------------------------------------
     // A client record; a null text is stored as Null.
     struct Client {
@@ -79,25 +85,12 @@ protected:
     }
 
     // --- the run ----------------------------------------------------------------
-    struct Depart {
-        QString program;
-        QStringList arguments;
-    };
-    std::vector<Depart> departs;
+    // The desktop that shows the letters (the double: nothing is started).
+    static testsupport::DesktopDouble& bureau() { return testsupport::desktopDouble(); }
 
-    // Ticks the lines (all when none is given) and clicks "E&diter". The
-    // showing of the letters is observed, not done.
+    // Ticks the lines (all when none is given) and clicks "E&diter".
     void edite(FRELANCES& f, const std::vector<int>& lignes = {})
     {
-        word::Desktop d;
-        d.startDetached = [this](const QString& p, const QStringList& a) {
-            departs.push_back({p, a});
-            return true;
-        };
-        d.writer = [] { return QStringLiteral("/usr/bin/soffice"); };
-        d.handlerOf = [](const QString&) { return QString(); };
-        d.message = [](const QString& m) { ADD_FAILURE() << "desktop message " << m.toStdString(); };
-        word::setDesktop(d);
         if (lignes.empty())
             ft::click(f.Cmd_SelectAll);
         for (int r : lignes)
@@ -113,17 +106,53 @@ protected:
     }
     // The letter files of the data folder.
     QStringList lettres() const { return QDir(dataFolder()).entryList({QStringLiteral("*.RVE")}, QDir::Files, QDir::Name); }
-
-    // The files shown at the end of the run (one start, or none).
-    QStringList montres() const
+    // The hidden files of the data folder (temporary files, lock files).
+    QStringList caches() const
     {
-        if (departs.empty())
+        return QDir(dataFolder()).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden, QDir::Name);
+    }
+    static QByteArray octets(const QString& file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // While it lives, no file that the process writes may grow beyond
+    // `octets`: a write beyond fails as on a full disk (the error is "file
+    // too large" instead of "no space left").
+    class LimiteFichiers {
+    public:
+        explicit LimiteFichiers(rlim_t octets)
+        {
+            getrlimit(RLIMIT_FSIZE, &avant_);
+            signal_ = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit l = avant_;
+            l.rlim_cur = octets;
+            setrlimit(RLIMIT_FSIZE, &l);
+        }
+        ~LimiteFichiers()
+        {
+            setrlimit(RLIMIT_FSIZE, &avant_);
+            std::signal(SIGXFSZ, signal_);
+        }
+        LimiteFichiers(const LimiteFichiers&) = delete;
+        LimiteFichiers& operator=(const LimiteFichiers&) = delete;
+
+    private:
+        rlimit avant_{};
+        void (*signal_)(int) = nullptr;
+    };
+
+    // The files shown by the office suite's Writer at the end of the run
+    // (one start, or none), the desktop having said nothing.
+    static QStringList montres()
+    {
+        EXPECT_TRUE(bureau().messages.isEmpty()) << bureau().messages.join(QLatin1Char('\n')).toStdString();
+        if (bureau().starts.empty())
             return {};
-        EXPECT_EQ(departs.size(), 1u);
-        QStringList files = departs.back().arguments;
-        if (!files.isEmpty() && files.front().startsWith(QLatin1String("--infilter=")))
-            files.removeFirst();
-        return files;
+        EXPECT_EQ(bureau().starts.size(), 1u);
+        EXPECT_EQ(bureau().starts.back().program, bureau().writer());
+        return bureau().shown();
     }
 
     // --- reading back -------------------------------------------------------------

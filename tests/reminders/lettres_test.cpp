@@ -1,7 +1,7 @@
 // The letter run of the reminders window: one letter per client for the
 // ticked lines, from the model of the data folder, read back with
 // python-docx, checked for structure, one of them converted by the office
-// suite; the messages of the run and the showing of the letters.
+// suite; the letters' file names; the messages of the run.
 #include "lettres_fixture.h"
 
 #include "support/external_readers.h"
@@ -46,14 +46,15 @@ TEST_F(Lettres, OneLetterPerClientWithItsHeaderBlockAndItsDetailRows)
                                          QStringLiteral("France"), QString()}));
     EXPECT_TRUE(dupont.entete.contains(QStringLiteral("À l'attention de Marc Dupont")));
     EXPECT_TRUE(dupont.entete.contains(QStringLiteral("Tél. : 04 78 00 00 01   Fax : ")));
-    EXPECT_TRUE(dupont.entete.contains(QStringLiteral("Lyon, le 14/03/2025")));
+    // The print date is today's, the letter's name the reference date's.
+    EXPECT_TRUE(dupont.entete.contains(QStringLiteral("Lyon, le 20/03/2025")));
     EXPECT_EQ(bloc(lit(attendues[1])).mid(2), (QStringList{QStringLiteral("5 rue Haute"), QStringLiteral("L-1234   LUXEMBOURG"),
                                                            QStringLiteral("LU"), QString(), QString()}));
     EXPECT_EQ(bloc(lit(attendues[2])).mid(2), (QStringList{QStringLiteral("3 place Carnot"), QStringLiteral("21000   DIJON"),
                                                            QString(), QString(), QString()}));
     const Lu zed = lit(attendues[3]);
     EXPECT_EQ(bloc(zed), (QStringList{QStringLiteral("Réf. client : ZED03"), QString(), QString(), QString(), QString(), QString(), QString()}));
-    EXPECT_TRUE(zed.entete.contains(QStringLiteral("Lyon, le 14/03/2025")));
+    EXPECT_TRUE(zed.entete.contains(QStringLiteral("Lyon, le 20/03/2025")));
 
     // The detail rows in the list's order under the model's own row (left
     // empty): the model's columns are registration, make, type, last visit,
@@ -110,7 +111,7 @@ TEST_F(Lettres, WithoutTickedLinesOrWithoutModel)
     ft::click(f.Cmd_Editer);
     EXPECT_TRUE(boxes().empty());
     EXPECT_TRUE(lettres().isEmpty());
-    EXPECT_TRUE(departs.empty());
+    EXPECT_TRUE(bureau().starts.empty());
 
     // No model: the search's message; with a ticked line, the model's file
     // reported missing at the first client.
@@ -153,7 +154,7 @@ TEST_F(Lettres, AClientsLinesApartGiveOneLetterPerGroupAndALaterRunReplacesTheFi
     EXPECT_EQ(seule[0].first(), QStringLiteral("AB-200-AB"));
 
     // The same date again, fewer lines: the files are replaced.
-    departs.clear();
+    bureau().starts.clear();
     ft::click(f.Cmd_DeSelectAll);
     edite(f, {1, 2});
     EXPECT_TRUE(boxes().empty());
@@ -210,21 +211,96 @@ TEST_F(Lettres, ATickedLineHiddenByTheSiteFilterIsWritten)
     EXPECT_EQ(rangs[0].first(), QStringLiteral("BB-300-BB"));
 }
 
-TEST_F(Lettres, AClientCodeWithASlashStaysInTheDataFolder)
+TEST_F(Lettres, ClientCodesThatAFileNameCannotHoldKeepNamesApartInTheDataFolder)
 {
-    client({QStringLiteral("A/B"), QStringLiteral("Barre"), QStringLiteral("1 rue"), {}, {}, QStringLiteral("75001"), QStringLiteral("PARIS"), {}, {}, {}, {}});
-    client({QStringLiteral("C:D\\E"), QStringLiteral("Points"), QStringLiteral("2 rue"), {}, {}, QStringLiteral("75002"), QStringLiteral("PARIS"), {}, {}, {}, {}});
-    vehicule(QStringLiteral("AB-1"), QStringLiteral("Renault"), QStringLiteral("A/B"));
-    travail(QStringLiteral("AB-1"), QStringLiteral("CT"), 12, QDate(2024, 1, 1));
-    vehicule(QStringLiteral("CD-2"), QStringLiteral("Renault"), QStringLiteral("C:D\\E"));
-    travail(QStringLiteral("CD-2"), QStringLiteral("CT"), 12, QDate(2024, 1, 1));
+    // A letter written under the earlier rule ("_" for each such character)
+    // stays as it is.
+    QFile ancienne(dataFolder() + QStringLiteral("C_D_E250314.RVE"));
+    ASSERT_TRUE(ancienne.open(QIODevice::WriteOnly));
+    ancienne.write("ancienne lettre");
+    ancienne.close();
+    struct Cas {
+        const char* code;
+        const char* fichier;
+    };
+    const std::vector<Cas> cas = {
+        {"A/B", "A%2FB250314.RVE"},       {"A_B", "A_B250314.RVE"},     {"C:D\\E", "C%3AD%5CE250314.RVE"},
+        {".CACHE", "%2ECACHE250314.RVE"}, {"X.Y", "X.Y250314.RVE"},     {"50%", "50%25250314.RVE"},
+        {"50%25", "50%2525250314.RVE"},   {"É*?", "É%2A%3F250314.RVE"}, {"T<1>|\"", "T%3C1%3E%7C%22250314.RVE"},
+    };
+    int n = 0;
+    for (const Cas& c : cas) {
+        const QString code = QString::fromUtf8(c.code);
+        const QString immat = QStringLiteral("IM-%1").arg(++n);
+        client({code,
+                QStringLiteral("Client ") + code,
+                QStringLiteral("1 rue"),
+                {},
+                {},
+                QStringLiteral("75001"),
+                QStringLiteral("PARIS"),
+                {},
+                {},
+                {},
+                {}});
+        vehicule(immat, QStringLiteral("Renault"), code);
+        travail(immat, QStringLiteral("CT"), 12, QDate(2024, 1, 1));
+    }
     FRELANCES& f = liste(QStringLiteral("14/03/2025"));
+    ASSERT_EQ(f.DBG_RELANCES->MaxRows(), int(cas.size()));
     edite(f);
     EXPECT_TRUE(boxes().empty());
-    EXPECT_EQ(lettres(), (QStringList{QStringLiteral("A_B250314.RVE"), QStringLiteral("C_D_E250314.RVE")}));
+
+    QStringList attendues{QStringLiteral("C_D_E250314.RVE")};
+    for (const Cas& c : cas)
+        attendues << QString::fromUtf8(c.fichier);
+    attendues.sort();
+    EXPECT_EQ(lettres(), attendues);
+    EXPECT_EQ(octets(dataFolder() + QStringLiteral("C_D_E250314.RVE")), QByteArray("ancienne lettre"));
+    // Nothing hidden, nothing outside the data folder.
+    EXPECT_TRUE(caches().isEmpty()) << caches().join(QLatin1Char(' ')).toStdString();
     EXPECT_FALSE(QFileInfo::exists(dataFolder() + QStringLiteral("A")));
-    // The client code itself is unchanged in the letter.
-    EXPECT_EQ(bloc(lit(lettre(QStringLiteral("A_B")))).first(), QStringLiteral("Réf. client : A/B"));
+    EXPECT_EQ(montres().size(), int(cas.size()));
+    // Each letter shows its client's code unchanged.
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.code);
+        const QStringList b = bloc(lit(dataFolder() + QString::fromUtf8(c.fichier)));
+        ASSERT_FALSE(b.isEmpty());
+        EXPECT_EQ(b.first(), QStringLiteral("Réf. client : ") + QString::fromUtf8(c.code));
+    }
+}
+
+TEST_F(Lettres, AModelWhoseDetailBookmarkStandsBeyondItsTableGridIsIncomplete)
+{
+    // The table's grid lists two columns; its rows have three cells, the
+    // only detail bookmark in the third.
+    wordtest::TemplateSpec modele;
+    modele.header
+        = "<w:p><w:r><w:t xml:space=\"preserve\">Client : </w:t></w:r><w:bookmarkStart w:id=\"0\" w:name=\"CODCLI\"/>"
+          "<w:bookmarkEnd w:id=\"0\"/></w:p>";
+    const auto cellule = [](const QByteArray& contenu) {
+        return "<w:tc><w:tcPr><w:tcW w:w=\"3000\" w:type=\"dxa\"/></w:tcPr><w:p>" + contenu + "</w:p></w:tc>";
+    };
+    modele.body = "<w:tbl><w:tblPr><w:tblW w:w=\"9000\" w:type=\"dxa\"/></w:tblPr>"
+                  "<w:tblGrid><w:gridCol w:w=\"3000\"/><w:gridCol w:w=\"3000\"/></w:tblGrid>"
+                  "<w:tr>"
+        + cellule("<w:r><w:t>Marque</w:t></w:r>") + cellule("<w:r><w:t>Travaux</w:t></w:r>")
+        + cellule("<w:r><w:t>Immatriculation</w:t></w:r>")
+        + "</w:tr>"
+          "<w:tr>"
+        + cellule(QByteArray()) + cellule(QByteArray())
+        + cellule("<w:bookmarkStart w:id=\"1\" w:name=\"IMMAT\"/><w:bookmarkEnd w:id=\"1\"/>")
+        + "</w:tr></w:tbl><w:p/>";
+    wordtest::writeTemplate(dataFolder() + demo::LetterModelName, modele);
+
+    quatreClients();
+    FRELANCES& f = liste(QStringLiteral("14/03/2025"));
+    ft::answerNext(forms::vbOK);
+    edite(f, {1, 5});
+    EXPECT_TRUE(
+        unMessage(QStringLiteral("Votre modèle de relance est incomplet.\rIl ne décrit pas les lignes détail")));
+    EXPECT_TRUE(lettres().isEmpty());
+    EXPECT_EQ(session().services().pointers.back(), forms::vbDefault);
 }
 
 TEST_F(Lettres, LinesWithoutClientGoIntoNoLetterAndAreReportedOnce)
@@ -243,43 +319,6 @@ TEST_F(Lettres, LinesWithoutClientGoIntoNoLetterAndAreReportedOnce)
     EXPECT_EQ(boxes()[1].prompt, QStringLiteral("Des lignes cochées n'ont pas de code client : elles ne figurent dans aucune lettre."));
     EXPECT_EQ(details(lit(lettre(QStringLiteral("DUPONT01")))).size(), 1u);
     EXPECT_EQ(details(lit(lettre(QStringLiteral("ZED03")))).size(), 1u);
-}
-
-TEST_F(Lettres, ALetterOpenInTheWordProcessorStopsTheRunWithItsName)
-{
-    quatreClients();
-    FRELANCES& f = liste(QStringLiteral("14/03/2025"));
-    ft::answerNext(forms::vbOK);
-    edite(f);
-    ASSERT_EQ(lettres().size(), 4);
-    const QByteArray martin = [&] {
-        QFile m(lettre(QStringLiteral("MARTIN02")));
-        return m.open(QIODevice::ReadOnly) ? m.readAll() : QByteArray();
-    }();
-    // The office suite holds MARTIN02's letter open.
-    QFile verrou(dataFolder() + QStringLiteral(".~lock.MARTIN02250314.RVE#"));
-    ASSERT_TRUE(verrou.open(QIODevice::WriteOnly));
-    verrou.close();
-
-    departs.clear();
-    const size_t avant = boxes().size();
-    ft::click(f.Cmd_DeSelectAll);
-    ft::answerNext(forms::vbOK);
-    edite(f, {1, 5, 6});
-    ASSERT_EQ(boxes().size(), avant + 1);
-    EXPECT_EQ(boxes().back().prompt, QStringLiteral("La lettre <") + lettre(QStringLiteral("MARTIN02"))
-                                         + QStringLiteral("> ne peut pas être enregistrée : elle est peut-être ouverte dans le "
-                                                          "traitement de texte. Fermez-la puis relancez l'édition."));
-    // DUPONT01's letter was written again; MARTIN02's is as it was; the run
-    // stopped before ZED03.
-    EXPECT_EQ(details(lit(lettre(QStringLiteral("DUPONT01")))).size(), 1u);
-    QFile m(lettre(QStringLiteral("MARTIN02")));
-    ASSERT_TRUE(m.open(QIODevice::ReadOnly));
-    EXPECT_EQ(m.readAll(), martin);
-    const QStringList shown = montres();
-    ASSERT_EQ(shown.size(), 2);
-    EXPECT_EQ(shown[0], lettre(QStringLiteral("DUPONT01")));
-    EXPECT_EQ(session().services().pointers.back(), forms::vbDefault);
 }
 
 } // namespace

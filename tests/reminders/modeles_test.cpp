@@ -188,7 +188,7 @@ TEST_F(Modeles, TheRunWritesFromTheChosenModelOrEndsWhenCancelled)
         SCOPED_TRACE(c.nom);
         for (const QString& l : lettres())
             QFile::remove(dataFolder() + l);
-        departs.clear();
+        bureau().starts.clear();
         const size_t avant = boxes().size();
         ft::whenModalShows([&](forms::Form& d) { c.geste(dynamic_cast<FCHXMODL&>(d)); });
         if (c.objet)
@@ -200,7 +200,7 @@ TEST_F(Modeles, TheRunWritesFromTheChosenModelOrEndsWhenCancelled)
             EXPECT_EQ(boxes().size(), avant + 1);
         } else {
             EXPECT_TRUE(lettres().isEmpty());
-            EXPECT_TRUE(departs.empty());
+            EXPECT_TRUE(bureau().starts.empty());
             EXPECT_EQ(boxes().size(), avant);
         }
     }

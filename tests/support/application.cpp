@@ -1,5 +1,7 @@
 #include "support/application.h"
 
+#include "support/desktop_double.h"
+
 #include "frame/APPLI.h"
 #include "frame/DECLARE.h"
 #include "frame/G_SERV.h"
@@ -11,6 +13,7 @@
 #include "platform/dao/dao.h"
 #include "platform/runtime/dates.h"
 #include "platform/runtime/regional.h"
+#include "platform/word/application.h"
 
 namespace testsupport {
 
@@ -60,8 +63,12 @@ void resetApplication()
     Pos_Rech_X = 0;
     Pos_Rech_Y = 0;
 
-    // G_WORD
+    // G_WORD, and the desktop that shows the letters: nothing is started.
+    // The copies of documents shown by test programs that have ended are
+    // removed, as the program's start does.
     Outil_Word.reset();
+    installDesktopDouble();
+    word::removeEndedCopies();
 
     // The run time
     rt::resetRegional();

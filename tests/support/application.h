@@ -14,8 +14,8 @@ namespace testsupport {
 // program starts: its identity given to the form run time, the modules'
 // variables (main database and folders, work
 // area, module number, settings file, screen size, structure update), the
-// list context, the Word wrapper object, and the run time's regional
-// settings and clock. Every fixture of the application's tests calls it
+// list context, the Word wrapper object and the desktop double that shows
+// its documents, and the run time's regional settings and clock. Every fixture of the application's tests calls it
 // before and after its test (ApplicationTest does).
 void resetApplication();
 

@@ -5,9 +5,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -36,27 +42,58 @@ print(json.dumps(out))
 
 namespace {
 
-QString soffice() { return QStandardPaths::findExecutable(QStringLiteral("soffice")); }
+// The time one call of the office suite may take: it converts a letter in
+// about 2 s, also on two cores that four other conversions load; the room
+// is for a machine that other builds load.
+constexpr int kOfficeSeconds = 120;
 
-bool runOffice(const QStringList& args, const QString& profileParent)
+// The profile folder of the office suite for this test program: made by the
+// first call, used by the others, removed when the program ends.
+QString profileUrl()
 {
-    const QString program = soffice();
-    if (program.isEmpty())
-        return false;
-    const QString profile = QUrl::fromLocalFile(profileParent + QStringLiteral("/profile")).toString();
-    int code = -1;
-    run(program, QStringList{QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"), QStringLiteral("--norestore")} + args, &code);
-    return true;
+    static const QTemporaryDir folder;
+    return QUrl::fromLocalFile(folder.path() + QStringLiteral("/profile")).toString();
+}
+
+// Runs the office suite without its interface. It runs in a process group
+// of its own; when it has not finished within the time limit, the group is
+// killed (the suite's launcher and the processes it started), and the test
+// fails saying so. A suite that is not installed fails the test too.
+void runOffice(const QStringList& args)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (program.isEmpty()) {
+        ADD_FAILURE() << "The office suite (soffice) is not installed: scripts/setup.sh installs it.";
+        return;
+    }
+    QProcess p;
+    p.setChildProcessModifier([] { ::setpgid(0, 0); });
+    p.start(program,
+            QStringList{QStringLiteral("-env:UserInstallation=") + profileUrl(), QStringLiteral("--headless"),
+                        QStringLiteral("--norestore")}
+                + args);
+    if (!p.waitForStarted()) {
+        ADD_FAILURE() << "The office suite could not start: " << p.errorString().toStdString();
+        return;
+    }
+    if (p.waitForFinished(kOfficeSeconds * 1000))
+        return;
+    const qint64 group = p.processId();
+    ::kill(-pid_t(group), SIGKILL);
+    p.waitForFinished(-1);
+    ADD_FAILURE() << "The office suite did not finish within " << kOfficeSeconds
+                  << " s: killed with its processes (group " << group << "), arguments "
+                  << args.join(QLatin1Char(' ')).toStdString();
 }
 
 } // namespace
 
 QStringList pdfTexts(const QStringList& files, const QString& outFolder)
 {
-    QTemporaryDir profile;
     // The filter is named: a letter's ".RVE" name tells nothing of its content.
-    runOffice(QStringList{QStringLiteral("--infilter=MS Word 2007 XML"), QStringLiteral("--convert-to"), QStringLiteral("pdf:writer_pdf_Export"),
-                          QStringLiteral("--outdir"), outFolder} + files, profile.path());
+    runOffice(QStringList{QStringLiteral("--infilter=MS Word 2007 XML"), QStringLiteral("--convert-to"),
+                          QStringLiteral("pdf:writer_pdf_Export"), QStringLiteral("--outdir"), outFolder}
+              + files);
     QStringList texts;
     for (const QString& f : files) {
         const QString pdf = QDir(outFolder).filePath(QFileInfo(f).completeBaseName() + QStringLiteral(".pdf"));
@@ -67,8 +104,7 @@ QStringList pdfTexts(const QStringList& files, const QString& outFolder)
 
 QString convert(const QString& file, const QString& filter, const QString& extension, const QString& outFolder)
 {
-    QTemporaryDir profile;
-    runOffice({QStringLiteral("--convert-to"), filter, QStringLiteral("--outdir"), outFolder, file}, profile.path());
+    runOffice({QStringLiteral("--convert-to"), filter, QStringLiteral("--outdir"), outFolder, file});
     const QString out = QDir(outFolder).filePath(QFileInfo(file).completeBaseName() + QLatin1Char('.') + extension);
     return QFileInfo::exists(out) ? out : QString();
 }

@@ -1,7 +1,10 @@
 #pragma once
 // Readers of the word-processing documents the program writes: python-docx
-// (the system's Python) and the office suite without its interface, each
-// call with a profile folder of its own; PDF texts read with pdftotext.
+// (the system's Python) and the office suite without its interface (one
+// profile folder per test program, each call within a time limit: the
+// suite is killed with its processes when it is reached, and the test
+// fails); PDF texts read with pdftotext. The tests that call the office
+// suite hold the ctest resource "office" (tolvark_office_tests).
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
@@ -14,9 +17,9 @@ namespace testsupport {
 // header], "firstHeaders": [...]}; an "error" member when it could not read it.
 QJsonObject readBack(const QString& file);
 
-// Converts files to PDF with the office suite in one call (a profile folder
-// of its own) and returns the text of each PDF, in the order of `files`; an
-// empty text for a file that gave no PDF.
+// Converts files to PDF with the office suite in one call and returns the
+// text of each PDF, in the order of `files`; an empty text for a file that
+// gave no PDF.
 QStringList pdfTexts(const QStringList& files, const QString& outFolder);
 
 // Converts a file with the office suite to `filter` ("dotx:MS Word 2007

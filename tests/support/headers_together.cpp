@@ -19,6 +19,7 @@
 #include "reminders/lettres_fixture.h"
 #include "reminders/reminders_fixture.h"
 #include "support/application.h"
+#include "support/desktop_double.h"
 #include "support/document_readers.h"
 #include "support/docx_check.h"
 #include "support/error_capture.h"

@@ -80,4 +80,20 @@ bool ResumeNext(F&& statement)
     }
 }
 
+// The same, keeping the swallowed error's number and text in `err` (number
+// 0 when the statement went through), as the platform's Err object keeps
+// them for the statements that follow.
+template <class F>
+bool ResumeNext(F&& statement, ErrInfo& err)
+{
+    err = {};
+    try {
+        statement();
+        return true;
+    } catch (const std::exception& e) {
+        err = errInfo(e);
+        return false;
+    }
+}
+
 } // namespace rt

@@ -1,16 +1,15 @@
 #include "platform/word/application.h"
 
 #include "platform/word/errors.h"
+#include "platform/word/leftovers.h"
+
+#include "platform/runtime/errors.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <cstdio>
 #include <cstring>
-#include <set>
 
 namespace word {
 
@@ -19,8 +18,6 @@ namespace word {
 // ---------------------------------------------------------------------------
 
 namespace {
-
-const char* const kDocxType = "application/vnd.openxmlformats-officedocument.wordprocessingml.document";
 
 // Whether main-text position `pos` is on the first page of its section:
 // the engine lays out no pages, so only a page break written in the text
@@ -326,6 +323,12 @@ void Application::closeDocument(Document& doc, int SaveChanges)
 
 QString Application::nextName() { return QStringLiteral("Document%1").arg(++created_); }
 
+namespace {
+
+const QString kCopiesPrefix = QStringLiteral("tolvark-documents-");
+
+} // namespace
+
 QStringList Application::filesToShow()
 {
     if (quit_ || !visible_)
@@ -333,148 +336,20 @@ QStringList Application::filesToShow()
     QStringList files;
     for (auto& d : docs_) {
         if (!(d->hasFile() && d->Saved()) && !temp_) {
-            temp_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/tolvark-documents-XXXXXX"));
+            temp_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QLatin1Char('/') + kCopiesPrefix + ownerTag()
+                                                    + QStringLiteral(".XXXXXX"));
             temp_->setAutoRemove(false); // the word processor reads them after we return
         }
-        files << d->fileForShowing(temp_ ? temp_->path() : QString());
+        // A copy that cannot be written (a full disk) is not shown; the
+        // others are.
+        rt::ResumeNext([&] { files << d->fileForShowing(temp_ ? temp_->path() : QString()); });
     }
     return files;
 }
 
-// ---------------------------------------------------------------------------
-// Showing documents
-// ---------------------------------------------------------------------------
-
-namespace {
-
-QString defaultWriter()
+void removeEndedCopies()
 {
-    for (const char* name : {"soffice", "libreoffice"}) {
-        const QString program = QStandardPaths::findExecutable(QString::fromLatin1(name));
-        if (program.isEmpty())
-            continue;
-        // The suite's programs share one launcher: Writer is there when its
-        // library stands beside it.
-        const QDir dir = QFileInfo(QFileInfo(program).canonicalFilePath()).dir();
-        if (!dir.entryList({QStringLiteral("libswlo.*"), QStringLiteral("swriter*")}, QDir::Files).isEmpty())
-            return program;
-    }
-    return QString();
-}
-
-QString defaultHandlerOf(const QString& mimeType)
-{
-    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
-    if (xdgMime.isEmpty())
-        return QString();
-    QProcess p;
-    p.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"), mimeType});
-    if (!p.waitForFinished(5000))
-        return QString();
-    const QString desktopFile = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-    if (desktopFile.isEmpty())
-        return QString();
-    const QString path = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, desktopFile);
-    QFile f(path);
-    if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
-        return QString();
-    bool inEntry = false;
-    for (const QByteArray& raw : f.readAll().split('\n')) {
-        const QString line = QString::fromUtf8(raw).trimmed();
-        if (line.startsWith(QLatin1Char('[')))
-            inEntry = line == QLatin1String("[Desktop Entry]");
-        else if (inEntry && line.startsWith(QLatin1String("Exec=")))
-            return line.mid(5);
-    }
-    return QString();
-}
-
-Desktop defaultDesktop()
-{
-    Desktop d;
-    d.startDetached = [](const QString& program, const QStringList& args) { return QProcess::startDetached(program, args); };
-    d.writer = defaultWriter;
-    d.handlerOf = defaultHandlerOf;
-    d.message = [](const QString& text) { std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData()); };
-    return d;
-}
-
-} // namespace
-
-Desktop& desktop()
-{
-    static Desktop d = defaultDesktop();
-    return d;
-}
-
-void setDesktop(const Desktop& d)
-{
-    Desktop& current = desktop();
-    const Desktop fallback = defaultDesktop();
-    current.startDetached = d.startDetached ? d.startDetached : fallback.startDetached;
-    current.writer = d.writer ? d.writer : fallback.writer;
-    current.handlerOf = d.handlerOf ? d.handlerOf : fallback.handlerOf;
-    current.message = d.message ? d.message : fallback.message;
-}
-
-namespace {
-
-// The folders of the files, for telling the user where they are.
-QString foldersOf(const QStringList& files)
-{
-    std::set<QString> folders;
-    for (const QString& f : files)
-        folders.insert(QDir::toNativeSeparators(QFileInfo(f).absolutePath()));
-    return QStringList(folders.begin(), folders.end()).join(QStringLiteral(", "));
-}
-
-// Starts the program; when it cannot start, the user is told where the
-// files are.
-bool startShowing(Desktop& d, const QString& program, const QStringList& arguments, const QStringList& files)
-{
-    if (d.startDetached(program, arguments))
-        return true;
-    d.message(QStringLiteral("Le traitement de texte n'a pas pu être lancé (%1). Vous trouverez les documents dans le dossier %2.")
-                  .arg(QDir::toNativeSeparators(program), foldersOf(files)));
-    return false;
-}
-
-} // namespace
-
-bool showFiles(const QStringList& files)
-{
-    if (files.isEmpty())
-        return false;
-    Desktop& d = desktop();
-    const QString writer = d.writer();
-    if (!writer.isEmpty()) {
-        // The filter is named so that a letter's own extension is not looked at.
-        return startShowing(d, writer, QStringList{QStringLiteral("--infilter=MS Word 2007 XML")} + files, files);
-    }
-    const QString command = d.handlerOf(QString::fromLatin1(kDocxType));
-    if (!command.isEmpty()) {
-        QStringList parts = QProcess::splitCommand(command);
-        if (!parts.isEmpty()) {
-            const QString program = parts.takeFirst();
-            QStringList args;
-            bool placed = false;
-            for (const QString& a : parts) {
-                if (a == QLatin1String("%F") || a == QLatin1String("%U") || a == QLatin1String("%f") || a == QLatin1String("%u")) {
-                    if (!placed)
-                        args << files;
-                    placed = true;
-                } else if (!(a.size() == 2 && a.startsWith(QLatin1Char('%')))) {
-                    args << a;
-                }
-            }
-            if (!placed)
-                args << files;
-            return startShowing(d, program, args, files);
-        }
-    }
-    d.message(QStringLiteral("Aucun traitement de texte n'est installé pour afficher les documents. Vous les trouverez dans le dossier %1.")
-                  .arg(foldersOf(files)));
-    return false;
+    removeEnded(QDir::tempPath(), kCopiesPrefix);
 }
 
 } // namespace word

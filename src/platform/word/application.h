@@ -1,7 +1,8 @@
 #pragma once
 // The word-processing application: documents, windows and their views,
-// tasks, and the showing of finished documents in the desktop's word
-// processor. It runs in the program's own process; nothing here draws.
+// tasks, and the documents to show in the desktop's word processor. It runs
+// in the program's own process; nothing here draws.
+#include "platform/word/desktop.h"
 #include "platform/word/document.h"
 #include "platform/word/selection.h"
 
@@ -10,7 +11,6 @@
 
 class QTemporaryDir;
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -106,25 +106,6 @@ private:
     Application* app_;
 };
 
-// How the application reaches the desktop: starting a program (one
-// argument per file, no shell, not waited for), the installed word
-// processor, the handler of a file type, telling the user. The program gives
-// the services of its form run time; tests give doubles.
-struct Desktop {
-    std::function<bool(const QString& program, const QStringList& arguments)> startDetached;
-    // The Writer program of the office suite ("" when not installed).
-    std::function<QString()> writer;
-    // The desktop's handler of a file type: its command line, where "%F",
-    // "%U", "%f" or "%u" stand for the files ("" when there is none).
-    std::function<QString(const QString& mimeType)> handlerOf;
-    std::function<void(const QString& text)> message;
-};
-
-// The desktop the program uses (QtCore's process start by default, which
-// the program replaces with its form run time's service).
-Desktop& desktop();
-void setDesktop(const Desktop& d);
-
 class Application {
 public:
     Application();
@@ -155,7 +136,9 @@ public:
     void closeDocument(Document& doc, int SaveChanges);
 
     // The documents to show: those of the application while it is visible,
-    // each as a file (an unsaved one as a copy in a temporary folder).
+    // each as a file (an unsaved one as a copy in a folder of the temporary
+    // folder named after this host and process; a copy that cannot be
+    // written is left out).
     QStringList filesToShow();
 
     // --- the engine's own side ---------------------------------------------
@@ -176,11 +159,8 @@ private:
     std::unique_ptr<QTemporaryDir> temp_;
 };
 
-// Shows files in the desktop's word processor, all in one start: the
-// desktop's Writer when installed, otherwise the handler of the Open XML
-// document type (never one chosen by the file's own name: a letter named
-// ".RVE" would be taken for a zip archive). With neither, the user is told
-// the folder of the files. Returns whether a program was started.
-bool showFiles(const QStringList& files);
+// The copies that programs of this host that have ended left in the
+// temporary folder; the program removes them at its start.
+void removeEndedCopies();
 
 } // namespace word

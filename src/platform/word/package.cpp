@@ -1,17 +1,24 @@
 #include "platform/word/package.h"
 
 #include "platform/word/errors.h"
+#include "platform/word/leftovers.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QDateTime>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSet>
 
 #include <zip.h>
 #include <zlib.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace word {
 
@@ -510,41 +517,112 @@ const QByteArray& Package::zipBytes()
     return out;
 }
 
+namespace {
+
+// Why a file could not be written, in the user's words.
+QString reasonOf(int error, const QString& path)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("le disque est plein.");
+    case EFBIG:
+        return QStringLiteral("le fichier dépasse la taille permise.");
+    case ENAMETOOLONG:
+        return QStringLiteral("le nom est trop long pour le système de fichiers.");
+    case EROFS:
+        return QStringLiteral("le disque n'accepte que la lecture.");
+    case EISDIR:
+        return QStringLiteral("c'est le nom d'un dossier.");
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("le dossier n'existe pas.");
+    case EACCES:
+    case EPERM:
+        return QFileInfo(QFileInfo(path).path()).isWritable()
+            ? QStringLiteral("le fichier est protégé.")
+            : QStringLiteral("le dossier n'est pas accessible en écriture.");
+    case EIO:
+        return QStringLiteral("le disque ne répond pas.");
+    default:
+        return QString::fromLocal8Bit(std::strerror(error)) + QLatin1Char('.');
+    }
+}
+
+// The beginning of the names of a target's temporary files: ".~", the
+// target's name and ".". The name is cut so that the whole name (this
+// beginning, the owner tag of any process of this host, "." and eight
+// digits) stays within the file systems' limit of 255 bytes, the same for
+// every process of this host.
+QString tempPrefix(const QString& fileName)
+{
+    const qsizetype room = 255 - 2 - 1 - ownerTagRoom() - 9;
+    QString name = fileName;
+    while (!name.isEmpty() && QFile::encodeName(name).size() > room)
+        name.chop(name.size() >= 2 && name.at(name.size() - 1).isLowSurrogate() ? 2 : 1);
+    return QStringLiteral(".~") + name + QLatin1Char('.');
+}
+
+// Writes all of `bytes` to the open file; false with errno set on failure.
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+} // namespace
+
 void Package::saveTo(const QString& path)
 {
     // The archive is written to a temporary file beside the target, which
-    // then replaces the target: a failure leaves the target as it was.
+    // then replaces the target: a failure leaves the target as it was. The
+    // temporary file's name tells this host and process; those that saves
+    // of ended processes of this host left beside the target (a program
+    // killed while it saved) are removed once per target and run.
     const QByteArray& bytes = zipBytes();
+    const QFileInfo info(path);
+    const QString prefix = tempPrefix(info.fileName());
+    static QSet<QString> cleaned;
+    if (!cleaned.contains(path)) {
+        removeEnded(info.path(), prefix);
+        cleaned.insert(path);
+    }
     const QByteArray target = QFile::encodeName(path);
+    const QByteArray stem = QFile::encodeName(info.dir().filePath(prefix + ownerTag() + QLatin1Char('.')));
     QByteArray temp;
-    QFile file;
-    bool opened = false;
-    for (int attempt = 0; attempt < 20 && !opened; ++attempt) {
-        temp = target;
-        const qsizetype cut = temp.lastIndexOf('/') + 1;
-        temp.insert(cut, ".~");
-        temp += '.' + QByteArray::number(QRandomGenerator::global()->generate(), 16);
-        file.setFileName(QFile::decodeName(temp));
-        opened = file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
-        if (!opened && !QFile::exists(file.fileName()))
+    int fd = -1;
+    for (int attempt = 0; attempt < 20 && fd < 0; ++attempt) {
+        temp = stem + QByteArray::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, '0');
+        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
             break; // not a name already taken: the folder refuses
     }
-    const bool written = opened && file.write(bytes) == bytes.size() && file.flush();
-    file.close();
-    if (written && std::rename(temp.constData(), target.constData()) == 0)
-        return;
-    if (opened)
-        file.remove();
-    // Why it failed, in the user's words.
-    const QString cannot = QStringLiteral("Le document n'a pas pu être enregistré sous %1").arg(shown(path));
-    const QFileInfo info(path);
-    if (info.isDir())
-        raise(ErrCannotSave, cannot + QStringLiteral(" : c'est le nom d'un dossier."));
-    if (!info.dir().exists())
-        raise(ErrCannotSave, cannot + QStringLiteral(" : le dossier n'existe pas."));
-    if (!QFileInfo(info.dir().path()).isWritable())
-        raise(ErrCannotSave, cannot + QStringLiteral(" : le dossier n'est pas accessible en écriture."));
-    raise(ErrCannotSave, cannot + (written ? QStringLiteral(" : le fichier est protégé ou ouvert ailleurs.") : QStringLiteral(" : le disque est peut-être plein.")));
+    int error = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        if (!writeAll(fd, bytes))
+            error = errno;
+        if (::close(fd) != 0 && error == 0)
+            error = errno;
+        if (error == 0 && std::rename(temp.constData(), target.constData()) != 0)
+            error = errno;
+        if (error == 0)
+            return;
+        ::unlink(temp.constData());
+    }
+    raise(
+        ErrCannotSave,
+        QStringLiteral("Le document n'a pas pu être enregistré sous %1 : %2").arg(shown(path), reasonOf(error, path)));
 }
 
 } // namespace word

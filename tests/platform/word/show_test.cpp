@@ -1,39 +1,23 @@
+// The showing of finished documents: the office suite's Writer when it can
+// open a window, else the desktop's handler of the type, else the folder
+// named; the copies of unsaved documents; the word processor's processes.
 #include "platform/word/word_test_util.h"
+#include "support/desktop_double.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+#include <QSysInfo>
 
 using namespace wordtest;
 
 namespace {
 
 struct Showing : Engine {
-    struct Start {
-        QString program;
-        QStringList arguments;
-    };
-    std::vector<Start> starts;
-    QStringList messages;
-    QString writer = QStringLiteral("/usr/bin/soffice");
-    QString handler;
-    bool startSucceeds = true;
+    testsupport::DesktopDouble& desk = testsupport::installDesktopDouble();
 
-    void SetUp() override
-    {
-        word::Desktop d;
-        d.startDetached = [this](const QString& p, const QStringList& a) {
-            starts.push_back({p, a});
-            return startSucceeds;
-        };
-        d.writer = [this] { return writer; };
-        d.handlerOf = [this](const QString& type) {
-            EXPECT_EQ(type, QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.document"));
-            return handler;
-        };
-        d.message = [this](const QString& m) { messages << m; };
-        word::setDesktop(d);
-    }
-    void TearDown() override { word::setDesktop({}); }
+    void TearDown() override { testsupport::installDesktopDouble(); }
 
     // Two applications, each with a saved letter; the second shown.
     QStringList twoLetters()
@@ -57,40 +41,98 @@ TEST_F(Showing, AllLettersGoToTheWriterInOneStart)
     const QStringList files = twoLetters();
     EXPECT_EQ(files, (QStringList{path(QStringLiteral("C1.RVE")), path(QStringLiteral("C2.RVE"))}));
     EXPECT_TRUE(word::showFiles(files));
-    ASSERT_EQ(starts.size(), 1u);
-    EXPECT_EQ(starts[0].program, writer);
-    EXPECT_EQ(starts[0].arguments, QStringList{QStringLiteral("--infilter=MS Word 2007 XML")} + files);
-    EXPECT_TRUE(messages.isEmpty());
+    ASSERT_EQ(desk.starts.size(), 1u);
+    EXPECT_EQ(desk.starts[0].program, desk.writer());
+    EXPECT_EQ(desk.starts[0].arguments, QStringList{QStringLiteral("--infilter=MS Word 2007 XML")} + files);
+    EXPECT_TRUE(desk.messages.isEmpty());
 }
 
 TEST_F(Showing, AProgramThatDoesNotStartIsToldWithTheFolder)
 {
     const QStringList files = twoLetters();
-    startSucceeds = false;
+    desk.startSucceeds = false;
     EXPECT_FALSE(word::showFiles(files));
-    EXPECT_EQ(starts.size(), 1u);
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Le traitement de texte n'a pas pu être lancé (")));
-    EXPECT_TRUE(messages[0].contains(QDir::toNativeSeparators(tmp.path()))) << messages[0].toStdString();
+    EXPECT_EQ(desk.starts.size(), 1u);
+    ASSERT_EQ(desk.messages.size(), 1);
+    EXPECT_TRUE(desk.messages[0].startsWith(QStringLiteral("Le traitement de texte n'a pas pu être lancé (")));
+    EXPECT_TRUE(desk.messages[0].contains(QDir::toNativeSeparators(tmp.path()))) << desk.messages[0].toStdString();
 }
 
-TEST_F(Showing, WithoutTheWriterTheHandlerOfTheDocumentTypeIsUsed)
+TEST_F(Showing, TheWriterWhenItOpensAWindowElseTheHandlerOfTheTypeElseTheFolder)
 {
-    writer.clear();
-    handler = QStringLiteral("traitement --nouvelle-fenetre %U");
     const QStringList files = twoLetters();
-    EXPECT_TRUE(word::showFiles(files));
-    ASSERT_EQ(starts.size(), 1u);
-    EXPECT_EQ(starts[0].program, QStringLiteral("traitement"));
-    EXPECT_EQ(starts[0].arguments, QStringList{QStringLiteral("--nouvelle-fenetre")} + files);
+    struct Case {
+        const char* what;
+        bool writer; // the office suite's Writer is installed
+        bool window; // with a window-system plugin
+        const char* handler; // the command line of the type's handler ("writer" for the suite's launcher)
+        const char* program; // what starts ("" for the message naming the folder)
+        QStringList arguments; // "FILES" for the files
+    };
+    const QString F = QStringLiteral("FILES");
+    const std::vector<Case> cases = {
+        {"a Writer that opens a window",
+         true,
+         true,
+         "traitement %U",
+         "writer",
+         {QStringLiteral("--infilter=MS Word 2007 XML"), F}},
+        {"a Writer without window",
+         true,
+         false,
+         "traitement --nouvelle-fenetre %U",
+         "traitement",
+         {QStringLiteral("--nouvelle-fenetre"), F}},
+        {"no Writer", false, false, "traitement %f --seul %i", "traitement", {F, QStringLiteral("--seul")}},
+        {"a handler without field code", false, false, "traitement", "traitement", {F}},
+        {"the windowless suite as the handler", true, false, "writer --writer %F", "", {}},
+        {"neither", false, false, "", "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        desk.writerInstalled = c.writer;
+        desk.windowPlugin = c.window;
+        desk.handler = QString::fromLatin1(c.handler).replace(QStringLiteral("writer"), desk.writer());
+        desk.starts.clear();
+        desk.messages.clear();
+        const QString program = QString::fromLatin1(c.program).replace(QStringLiteral("writer"), desk.writer());
+        EXPECT_EQ(word::showFiles(files), !program.isEmpty());
+        if (program.isEmpty()) {
+            EXPECT_TRUE(desk.starts.empty());
+            ASSERT_EQ(desk.messages.size(), 1);
+            EXPECT_TRUE(desk.messages[0].startsWith(QStringLiteral("Aucun traitement de texte n'est installé")));
+            EXPECT_TRUE(desk.messages[0].contains(QDir::toNativeSeparators(tmp.path())))
+                << desk.messages[0].toStdString();
+            continue;
+        }
+        ASSERT_EQ(desk.starts.size(), 1u);
+        EXPECT_EQ(desk.starts[0].program, program);
+        QStringList arguments;
+        for (const QString& a : c.arguments)
+            arguments << (a == F ? files : QStringList{a});
+        EXPECT_EQ(desk.starts[0].arguments, arguments);
+        EXPECT_TRUE(desk.messages.isEmpty());
+    }
+}
 
-    // With neither, the user is told where the letters are.
-    handler.clear();
-    starts.clear();
-    EXPECT_FALSE(word::showFiles(files));
-    EXPECT_TRUE(starts.empty());
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].contains(QDir::toNativeSeparators(tmp.path()))) << messages[0].toStdString();
+TEST_F(Showing, TheWordProcessorsOfThisUserAreFoundByTheirProcesses)
+{
+    // Two programs that wait: one under the name of the office suite's
+    // process, one under another name.
+    std::vector<std::unique_ptr<QProcess>> running;
+    for (const char* name : {"soffice.bin", "autre.bin"}) {
+        ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), path(QString::fromLatin1(name))));
+        running.push_back(std::make_unique<QProcess>());
+        running.back()->start(path(QString::fromLatin1(name)), {QStringLiteral("60")});
+        ASSERT_TRUE(running.back()->waitForStarted());
+    }
+    const QList<qint64> found = word::wordProcessorProcesses();
+    EXPECT_TRUE(found.contains(running[0]->processId()));
+    EXPECT_FALSE(found.contains(running[1]->processId()));
+    for (auto& p : running) {
+        p->kill();
+        p->waitForFinished();
+    }
 }
 
 TEST_F(Showing, OnlyVisibleApplicationsShowAndUnsavedDocumentsFromACopy)
@@ -106,10 +148,17 @@ TEST_F(Showing, OnlyVisibleApplicationsShowAndUnsavedDocumentsFromACopy)
     const QStringList files = app->filesToShow();
     ASSERT_EQ(files.size(), 1);
     EXPECT_FALSE(files[0].startsWith(tmp.path()));
+    // The copy's folder tells this host and process.
+    EXPECT_TRUE(QFileInfo(QFileInfo(files[0]).path())
+                    .fileName()
+                    .startsWith(QStringLiteral("tolvark-documents-%1.%2.")
+                                    .arg(QSysInfo::machineHostName())
+                                    .arg(QCoreApplication::applicationPid())))
+        << files[0].toStdString();
     EXPECT_TRUE(QFileInfo::exists(files[0]));
     EXPECT_SOUND(files[0]);
     EXPECT_FALSE(app->ActiveDocument().Saved()); // the copy is no save
-    QFile::remove(files[0]);
+    QDir(QFileInfo(files[0]).path()).removeRecursively();
 }
 
 } // namespace

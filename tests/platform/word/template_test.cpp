@@ -3,6 +3,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSysInfo>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <zip.h>
 
@@ -122,10 +129,50 @@ TEST_F(Templates, SavingWritesATemporaryFileRenamedOverTheTarget)
     // A target that cannot be written: an error, and the letter stays as it was.
     const QByteArray before = [&] { QFile f(file); f.open(QIODevice::ReadOnly); return f.readAll(); }();
     QDir(tmp.path()).mkdir(QStringLiteral("dossier.RVE"));
-    EXPECT_EQ(errorOf([&] { doc.SaveAs(path(QStringLiteral("dossier.RVE"))); }), word::ErrCannotSave);
+    QString why;
+    EXPECT_EQ(errorOf([&] { doc.SaveAs(path(QStringLiteral("dossier.RVE"))); }, &why), word::ErrCannotSave);
+    EXPECT_EQ(why,
+              QStringLiteral("Le document n'a pas pu être enregistré sous %1 : c'est le nom d'un dossier.")
+                  .arg(QDir::toNativeSeparators(path(QStringLiteral("dossier.RVE")))));
     QFile after(file);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), before);
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("C0042.RVE"), QStringLiteral("RELVEH.dotx")}));
+}
+
+TEST_F(Templates, AKilledSaveLeavesAFileNamedAfterItsHostAndProcessThatALaterSaveRemoves)
+{
+    writeTemplate(path(QStringLiteral("RELVEH.dotx")), letterShapes());
+    word::Document& doc = app->Documents().Add(path(QStringLiteral("RELVEH.dotx")));
+    // Another process saves the letter and is killed in the middle of
+    // writing (by the system, at a file size limit).
+    const pid_t saver = fork();
+    if (saver == 0) {
+        const rlimit limit{2048, 2048};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, SIG_DFL);
+        rt::ResumeNext([&] { doc.SaveAs(path(QStringLiteral("C0042.RVE"))); });
+        _exit(0);
+    }
+    ASSERT_GT(saver, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(saver, &status, 0), saver);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    const QStringList left = QDir(tmp.path()).entryList({QStringLiteral(".~*")}, QDir::Files | QDir::Hidden);
+    ASSERT_EQ(left.size(), 1);
+    const QString start = QStringLiteral(".~C0042.RVE.%1.%2.").arg(QSysInfo::machineHostName()).arg(saver);
+    EXPECT_TRUE(left[0].startsWith(start)) << left[0].toStdString();
+    EXPECT_EQ(left[0].size(), start.size() + 8);
+    EXPECT_EQ(QFileInfo(path(left[0])).size(), 2048);
+
+    // The same file saved by another workstation while this one saves: kept.
+    QFile other(path(QStringLiteral(".~C0042.RVE.poste-compta.%1.0badf00d").arg(saver)));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
+    saveAs(QStringLiteral("C0042.RVE"));
+    EXPECT_EQ(QDir(tmp.path()).entryList({QStringLiteral(".~*")}, QDir::Files | QDir::Hidden),
+              QStringList{QFileInfo(other).fileName()});
 }
 
 TEST_F(Templates, ADocumentOpenedReadOnlyIsNotSavedUnderItsName)
