@@ -84,10 +84,6 @@ void FCHXMODL::Form_Load()
 
 void FCHXMODL::Form_Activate()
 {
-    // The focus can come back to the dialog once a key or a click has
-    // hidden it: the answer must stay as taken.
-    if (!Visible())
-        return;
     grid::Grid* g = DBG_Liste;
     g->setMaxRows(0);
     const QString Motif = CTX_PATH->Text() + CTX_PREFDOT->Text() + QStringLiteral("*.dot*");

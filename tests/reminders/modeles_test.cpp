@@ -5,6 +5,9 @@
 #include "reminders/Chemin_Modele.h"
 #include "reminders/FCHXMODL.h"
 
+#include "platform/grid/grid_p.h"
+#include "support/real_input.h"
+
 #include <QPixmap>
 
 using namespace reltest;
@@ -106,6 +109,15 @@ TEST_F(Modeles, TheDialogListsTheModelsAndTakesTheChoice)
          [](FCHXMODL& d) {
              d.DBG_Liste->moveActiveCell(1, 3);
              ft::click(d.Cmd_Ok);
+         },
+         dossier() + QStringLiteral("RELVEH_B")},
+        // Real keys and clicks on the X server: the dialog hidden by them
+        // keeps the answer when the focus goes back through it.
+        {"real keys Down and Enter", [](FCHXMODL&) { realinput::key(QStringLiteral("Down Return")); }, dossier() + QStringLiteral("RELVEH2")},
+        {"a real double-click on the third row",
+         [](FCHXMODL& d) {
+             QTableView* v = d.DBG_Liste->view();
+             realinput::doubleClick(v->viewport(), v->visualRect(v->model()->index(2, 0)).center());
          },
          dossier() + QStringLiteral("RELVEH_B")},
         {"Escape", [](FCHXMODL& d) { ft::pressKey(d.DBG_Liste, forms::vbKeyEscape); }, QString()},

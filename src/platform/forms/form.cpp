@@ -110,7 +110,9 @@ protected:
             return;
         if (e->type() == QEvent::WindowStateChange && isWindow())
             form_->resized();
-        if (e->type() == QEvent::ActivationChange && isWindow() && isActiveWindow() && !form_->isMDIForm())
+        // A window the program has hidden gets no Activate, though the
+        // platform may still hand it the focus as it goes.
+        if (e->type() == QEvent::ActivationChange && isWindow() && isActiveWindow() && isVisible() && !form_->isMDIForm())
             detail::dispatch(form_->Name() + QStringLiteral("_Activate"), [this] { detail::setActiveForm(form_); });
     }
     void closeEvent(QCloseEvent* e) override

@@ -2,6 +2,8 @@
 // data flags, combo boxes, check boxes, properties by name, error dispatch.
 #include "test_forms.h"
 
+#include "support/real_input.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QFontMetrics>
@@ -31,6 +33,29 @@ TEST_F(ShownChild, EnterSendsTabAndTheFocusFollowsTheTabOrder)
 
     ft::pressKey(child.CTX_C, vbKeyReturn);
     EXPECT_EQ(child.ActiveControl(), child.CTX_A.get()); // tab index 2
+}
+
+TEST_F(ShownChild, AClickThatGivesTheFocusKeepsWhatGotFocusSelected)
+{
+    // Real clicks on the X server: the click that brings the focus leaves
+    // the selection its GotFocus made; a click in the box that has the
+    // focus places the caret.
+    child.CTX_A->setText(QStringLiteral("bonjour"));
+    child.CTX_A.on(&TextBox::GotFocus, [this] {
+        child.CTX_A->setSelStart(0);
+        child.CTX_A->setSelLength(int(child.CTX_A->Text().size()));
+    });
+    ft::focus(child.CTX_B);
+    QLineEdit* a = child.CTX_A->lineEdit();
+    const QPoint pres(3, a->height() / 2);
+    realinput::click(a, pres);
+    EXPECT_EQ(Screen.ActiveControl(), child.CTX_A.get());
+    EXPECT_EQ(child.CTX_A->SelText(), QStringLiteral("bonjour"));
+    realinput::type(QStringLiteral("x"));
+    EXPECT_EQ(child.CTX_A->Text(), QStringLiteral("x"));
+    realinput::click(a, pres);
+    EXPECT_EQ(child.CTX_A->SelLength(), 0);
+    EXPECT_EQ(child.CTX_A->SelStart(), 0);
 }
 
 TEST_F(ShownChild, SendKeysTypesIntoTheFocusedBox)

@@ -2,6 +2,8 @@
 // collection.
 #include "test_forms.h"
 
+#include "support/real_input.h"
+
 #include <QCoreApplication>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -175,6 +177,27 @@ TEST(Forms, ModalDialogIsDrivenByScriptedSteps)
     // The client area is what the design asked for.
     EXPECT_EQ(dlg.ScaleWidth(), 4770);
     EXPECT_EQ(dlg.ScaleHeight(), 1860);
+}
+
+TEST(Forms, AModalDialogHiddenByAClickIsNotActivatedAgain)
+{
+    // On the X server: the window under the dialog takes the focus back
+    // once a real click has hidden the dialog; the dialog, hidden, gets no
+    // Activate from that.
+    ft::GTestSession session;
+    Child& fenetre = instance<Child>();
+    fenetre.Show();
+    Dialog& dlg = instance<Dialog>();
+    ft::whenModalShows([&](Form& f) { realinput::click(static_cast<Dialog&>(f).Cmd_Ok->widget()); });
+    dlg.Show(vbModal);
+    EXPECT_FALSE(dlg.Visible());
+    realinput::click(fenetre.CTX_A->widget());
+    realinput::key(QStringLiteral("Tab"));
+    EXPECT_EQ(dlg.events, (QStringList {"Load", "Activate"}));
+    // Shown again, it is activated again.
+    ft::whenModalShows([&](Form& f) { realinput::click(static_cast<Dialog&>(f).Cmd_Ok->widget()); });
+    dlg.Show(vbModal);
+    EXPECT_EQ(dlg.events, (QStringList {"Load", "Activate", "Activate"}));
 }
 
 TEST(Forms, EscapeClicksTheCancelButtonOfAModalDialog)
