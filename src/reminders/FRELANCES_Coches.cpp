@@ -69,8 +69,10 @@ void FRELANCES::DBG_RELANCES_ButtonClicked(int Col, int Row, int ButtonDown)
         return;
     }
     // An abandon that fails (a record locked by another program, a database
-    // that cannot be written) is told, and the box unticked: the list never
-    // shows an abandon that did not happen.
+    // that cannot be written) is told, and the box unticked; one whose line
+    // is no longer found writes nothing and is unticked without a word: the
+    // list never shows an abandon that did not happen.
+    bool Ecrit = false;
     const bool Fait = ErrorHandler(QStringLiteral("Procédure DBG_RELANCES_ButtonClicked Erreur {number} : {text}"))([&] {
         const QString Immat = DBG_RELANCES->GetText(2, Row);
         const QString Travaux = DBG_RELANCES->GetText(5, Row);
@@ -84,7 +86,8 @@ void FRELANCES::DBG_RELANCES_ButtonClicked(int Col, int Row, int ButtonDown)
         rs->Fields(QStringLiteral("TVEH_DETAIL_datvis")).setValue(rt::CDate(rt::Variant(QStringLiteral("01/01/2100"))));
         rs->Update();
         Garde.fini();
+        Ecrit = true;
     });
-    if (!Fait)
+    if (!Fait || !Ecrit)
         DBG_RELANCES->SetText(Col_Suppr, Row, rt::Variant(0));
 }

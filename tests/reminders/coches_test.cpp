@@ -98,6 +98,21 @@ TEST_F(Coches, AnAbandonAnsweredNoUnticksAndYesWrites2100)
     EXPECT_EQ(f.DBG_RELANCES->MaxRows(), 5);
 }
 
+TEST_F(Coches, AnAbandonWhoseLineIsNotFoundWritesNothingAndUnticks)
+{
+    // The works of a vehicle no longer in the file list without their
+    // vehicle's fields: the abandon finds no line to write.
+    travail(QStringLiteral("ZZ-999-ZZ"), QStringLiteral("CT"), 12, QDate(2023, 1, 1));
+    FRELANCES& f = liste(QStringLiteral("14/03/2025"));
+    const int r = ligne(f, QString(), QStringLiteral("CT"));
+    ASSERT_GT(r, 0);
+    ft::answerNext(forms::vbYes);
+    clique(f, C_Suppr, r);
+    EXPECT_TRUE(unMessage(QStringLiteral("Confirmez l'abandon de cette relance"), forms::vbYesNo));
+    EXPECT_FALSE(coche(f, C_Suppr, r));
+    EXPECT_EQ(visite(QStringLiteral("ZZ-999-ZZ"), QStringLiteral("CT")), QDate(2023, 1, 1));
+}
+
 TEST_F(Coches, TheAbandonOfEitherOfTwoLikeLinesChangesTheFirstOne)
 {
     QFile::remove(mainFile());
