@@ -14,10 +14,32 @@ bash scripts/setup.sh
 jobs=${JOBS:-$(nproc)}
 export JOBS=$jobs
 
+# Every process the tests start carries this mark in its environment, so
+# that one left running when they end can be found: it fails the run, named,
+# and is ended.
+export TOLVARK_TEST_RUN="tolvark-tests-$$-$(date +%s)"
+leftovers() {
+  local pids=() e pid
+  for e in /proc/[0-9]*/environ; do
+    pid=${e#/proc/}
+    pid=${pid%/environ}
+    [ "$pid" = "$$" ] && continue
+    grep -qzx "TOLVARK_TEST_RUN=$TOLVARK_TEST_RUN" "$e" 2>/dev/null && pids+=("$pid")
+  done
+  [ ${#pids[@]} -eq 0 ] && return 0
+  echo "Processes started by the tests still running after them:" >&2
+  ps -o pid,args -p "$(IFS=,; echo "${pids[*]}")" >&2 || true
+  kill -9 "${pids[@]}" 2>/dev/null || true
+  return 1
+}
+
 # The tests with windows start an X server each (tests/support/on_display.sh);
 # the others run Qt offscreen.
 run_tests() {
-  (cd "$1" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs" --timeout "$2")
+  local rc=0
+  (cd "$1" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs" --timeout "$2") || rc=$?
+  leftovers || rc=1
+  return $rc
 }
 
 rm -rf build
