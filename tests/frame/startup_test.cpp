@@ -89,7 +89,12 @@ struct VersionCase {
 
 void PrintTo(const VersionCase& c, std::ostream* os)
 {
-    *os << (c.version.isNull() ? std::string("Null") : "\"" + c.version.text().toStdString() + "\"");
+    // Streamed piece by piece: gcc 12 in Release reports a false -Wrestrict
+    // inside the standard library for "text" + std::string&& (GCC bug 105329).
+    if (c.version.isNull())
+        *os << "Null";
+    else
+        *os << '"' << c.version.text().toStdString() << '"';
 }
 
 std::string versionName(const ::testing::TestParamInfo<VersionCase>& i)
