@@ -12,7 +12,7 @@
 set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
   qt6-base-dev qt6-translations-l10n
   libsqlite3-dev libzip-dev libpugixml-dev libxlsxwriter-dev
   libgtest-dev googletest

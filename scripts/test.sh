@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # CI: installs what is missing, then builds from scratch and runs every test,
 # twice:
-#   build/           RelWithDebInfo with gcc;
+#   build/           RelWithDebInfo with gcc, its debug information reduced
+#                    to line tables (enough for a failing test's stack), which
+#                    keeps the build short;
 #   build-sanitize/  clang with AddressSanitizer and UndefinedBehaviorSanitizer
 #                    (TOLVARK_SANITIZE): a report ends the test that met it
 #                    with a failure. A lighter optimisation and line tables
-#                    only (enough for the reports' stacks) keep its build short.
+#                    only (enough for the reports' stacks) keep its build
+#                    short, and the benchmarks, built by the first build, are
+#                    left out.
 # JOBS sets the number of compilations and tests at a time (all processors by
 # default).
 set -euo pipefail
@@ -43,7 +47,9 @@ run_tests() {
 }
 
 rm -rf build
-bash scripts/build.sh build -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
+lines="-O2 -g1 -DNDEBUG"
+bash scripts/build.sh build -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="$lines" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$lines"
 run_tests build 300
 
 # The sanitizers' options hold for the tests and for the listing of their
@@ -53,5 +59,5 @@ export UBSAN_OPTIONS=print_stacktrace=1
 light="-O1 -gline-tables-only -DNDEBUG"
 rm -rf build-sanitize
 bash scripts/build.sh build-sanitize -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTOLVARK_SANITIZE=ON \
-  -DCMAKE_C_FLAGS_RELWITHDEBINFO="$light" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$light"
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="$light" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$light" -DTOLVARK_BENCH=OFF
 run_tests build-sanitize 900
