@@ -33,6 +33,16 @@ protected:
     }
     // A click on a check box of the list, as the user does it.
     static void clique(FRELANCES& f, int col, int row) { f.DBG_RELANCES->clickCell(col, row); }
+    // An abandon of line r answered `reponse` that writes nothing: one
+    // question, the box unticked, the work's last visit as it was.
+    void abandonSansEffet(FRELANCES& f, int r, int reponse, const QString& immat, const QString& type, const QDate& avant)
+    {
+        ft::answerNext(reponse);
+        clique(f, C_Suppr, r);
+        EXPECT_TRUE(unMessage(QStringLiteral("Confirmez l'abandon de cette relance"), forms::vbYesNo));
+        EXPECT_FALSE(coche(f, C_Suppr, r));
+        EXPECT_EQ(visite(immat, type), avant);
+    }
 };
 
 TEST_F(Coches, TickAllAfterAFilterTicksTheShownLinesAndLeavesTheHiddenOnes)
@@ -71,11 +81,7 @@ TEST_F(Coches, AnAbandonAnsweredNoUnticksAndYesWrites2100)
     const int r = ligne(f, QStringLiteral("CC-300-CC"), QStringLiteral("VID"));
     ASSERT_GT(r, 0);
 
-    ft::answerNext(forms::vbNo);
-    clique(f, C_Suppr, r);
-    EXPECT_TRUE(unMessage(QStringLiteral("Confirmez l'abandon de cette relance"), forms::vbYesNo));
-    EXPECT_FALSE(coche(f, C_Suppr, r));
-    EXPECT_EQ(visite(QStringLiteral("CC-300-CC"), QStringLiteral("VID")), QDate(2024, 6, 10));
+    abandonSansEffet(f, r, forms::vbNo, QStringLiteral("CC-300-CC"), QStringLiteral("VID"), QDate(2024, 6, 10));
 
     ft::answerNext(forms::vbYes);
     clique(f, C_Suppr, r);
@@ -106,11 +112,7 @@ TEST_F(Coches, AnAbandonWhoseLineIsNotFoundWritesNothingAndUnticks)
     FRELANCES& f = liste(QStringLiteral("14/03/2025"));
     const int r = ligne(f, QString(), QStringLiteral("CT"));
     ASSERT_GT(r, 0);
-    ft::answerNext(forms::vbYes);
-    clique(f, C_Suppr, r);
-    EXPECT_TRUE(unMessage(QStringLiteral("Confirmez l'abandon de cette relance"), forms::vbYesNo));
-    EXPECT_FALSE(coche(f, C_Suppr, r));
-    EXPECT_EQ(visite(QStringLiteral("ZZ-999-ZZ"), QStringLiteral("CT")), QDate(2023, 1, 1));
+    abandonSansEffet(f, r, forms::vbYes, QStringLiteral("ZZ-999-ZZ"), QStringLiteral("CT"), QDate(2023, 1, 1));
 }
 
 TEST_F(Coches, TheAbandonOfEitherOfTwoLikeLinesChangesTheFirstOne)
