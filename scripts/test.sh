@@ -54,8 +54,12 @@ run_tests build 300
 
 # The sanitizers' options hold for the tests and for the listing of their
 # cases during the build.
-export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1
+export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:suppressions=$PWD/tests/support/asan.supp
 export UBSAN_OPTIONS=print_stacktrace=1
+# What the system's libraries do under the window tests (the X keyboard
+# library's string copies, the session bus's memory kept to the end) is
+# suppressed by name: the reports of the program's own code stay.
+export LSAN_OPTIONS=suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0
 light="-O1 -gline-tables-only -DNDEBUG"
 rm -rf build-sanitize
 bash scripts/build.sh build-sanitize -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTOLVARK_SANITIZE=ON \
