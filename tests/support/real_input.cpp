@@ -8,12 +8,9 @@
 
 namespace realinput {
 
-bool xdotool(const QStringList& arguments)
+bool run(const QStringList& arguments, QString* output)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        ADD_FAILURE() << "real input needs an X server (xcb platform), not " << QGuiApplication::platformName().toStdString();
-        return false;
-    }
+    const std::string command = "xdotool " + arguments.join(QLatin1Char(' ')).toStdString();
     QProcess p;
     p.start(QStringLiteral("xdotool"), arguments);
     if (!p.waitForStarted(10000)) {
@@ -23,14 +20,26 @@ bool xdotool(const QStringList& arguments)
     if (!p.waitForFinished(30000)) {
         p.kill();
         p.waitForFinished(5000);
-        ADD_FAILURE() << "xdotool " << arguments.join(QLatin1Char(' ')).toStdString() << ": no end within 30 s, killed";
+        ADD_FAILURE() << command << ": no end within 30 s, killed";
         return false;
     }
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        ADD_FAILURE() << "xdotool " << arguments.join(QLatin1Char(' ')).toStdString() << " failed: "
-                      << p.readAllStandardError().toStdString();
+        ADD_FAILURE() << command << " failed: " << p.readAllStandardError().toStdString();
         return false;
     }
+    if (output)
+        *output = QString::fromUtf8(p.readAllStandardOutput());
+    return true;
+}
+
+bool xdotool(const QStringList& arguments)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        ADD_FAILURE() << "real input needs an X server (xcb platform), not " << QGuiApplication::platformName().toStdString();
+        return false;
+    }
+    if (!run(arguments))
+        return false;
     settle();
     return true;
 }
