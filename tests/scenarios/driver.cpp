@@ -475,6 +475,7 @@ constexpr int TabList = 73, TabDetail = 182; // the middles of the vehicle windo
 constexpr int ListCols[] = {0, 71, 168, 257, 378};
 constexpr int WorkCols[] = {0, 85, 220, 356, 0, 505};
 constexpr int HistoCols[] = {0, 76, 195, 314, 600, 1029};
+constexpr int ModelCols[] = {0, 200};
 constexpr int RelancesCols[] = {0, 59, 138, 221, 298, 363, 436, 531, 608, 657, 741};
 // The main window's area for child windows (the status bar below it).
 constexpr QRect WorkArea(0, MenuBar, 1109, 920);
@@ -703,6 +704,11 @@ QPoint quit()
 }
 
 } // namespace relances
+
+QPoint modelRow(const QRect& dialog, int row)
+{
+    return gridCell(dialog.topLeft(), ModelCols, row, 1);
+}
 
 } // namespace place
 

@@ -175,6 +175,9 @@ QPoint editer();
 QPoint quit();
 } // namespace relances
 
+// A row of the model choice's list (a window of its own, at `dialog`).
+QPoint modelRow(const QRect& dialog, int row);
+
 } // namespace place
 
 } // namespace scenario

@@ -248,14 +248,14 @@ protected:
         return program.waitDrawn(list, before, QStringLiteral("the reminders window"));
     }
 
-    // "E&diter": the model chosen with `keys` in the dialog that lists them.
-    bool writeLetters(const QString& keys)
+    // "E&diter": the model chosen by `choose` in the dialog that lists them.
+    bool writeLetters(const std::function<void(const Window& dialog)>& choose)
     {
         program.click(relances::editer());
         Window models;
         if (!program.waitWindow(QStringLiteral("Choix du modèle de document WORD \\(\\.dot\\)"), &models))
             return false;
-        program.key(keys);
+        choose(models);
         return program.waitClosed(models);
     }
 
@@ -321,13 +321,13 @@ TEST_F(Scenario, ARightClickOnTheListSearchesAndTheVehicleFoundPrints)
     ASSERT_GT(row, 0);
     const QString immat = registrations(suite)[row - 1];
     program.type(immat);
-    program.key(QStringLiteral("alt+r")); // "&Rechercher"
+    program.key(QStringLiteral("Return space")); // to "Rechercher", which searches
     program.key(QStringLiteral("alt+f")); // "&Fermer"
     ASSERT_TRUE(program.waitClosed(dialog));
 
     const QPoint save = fiche::button(QStringLiteral("Enreg."));
     const QColor before = program.pixel(save);
-    program.key(QStringLiteral("Return"));
+    program.key(QStringLiteral("Return")); // in the list, on the vehicle found
     ASSERT_TRUE(program.waitDrawn(save, before, QStringLiteral("the detail tab")));
     EXPECT_TRUE(printSheet(immat).contains(immat)) << "the sheet printed is that of " << immat.toStdString();
 }
@@ -696,16 +696,21 @@ TEST_F(Scenario, TheRemindersTakeADateTypedAtOnceThenATickAnAbandonAndTheLetters
                       .arg(reference.toString(Qt::ISODate)));
     program.screenshot(QStringLiteral("reminders_date_typed"));
 
-    ASSERT_TRUE(writeLetters(QStringLiteral("Return"))); // the first model: the standard one
+    // The first model: the standard one.
+    ASSERT_TRUE(writeLetters([&](const Window&) { program.key(QStringLiteral("Return")); }));
     const QString text = letterText(due[first].client, reference);
     EXPECT_TRUE(text.contains(due[first].immat) && text.contains(due[first + 1].immat)) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("visites périodiques de vos véhicules"))) << "the standard model";
 }
 
 // "E&diter" with two models in the data folder asks which one: the model
-// chosen with the keyboard (the second row) is the one the letter is made
-// from, whatever the dialog does as it closes.
-TEST_F(Scenario, TheModelChosenForTheLettersIsTheOneUsed)
+// chosen (the second row, with the keyboard or by a double-click) is the one
+// the letter is made from, whatever the dialog does once hidden.
+enum class Choice { Keys, DoubleClick };
+
+class ModelChoice : public Scenario, public ::testing::WithParamInterface<Choice> {};
+
+TEST_P(ModelChoice, TheModelChosenWritesTheLetter)
 {
     const QDate today = QDate::currentDate();
     const QList<Due> due = dueList(suite, today);
@@ -714,10 +719,20 @@ TEST_F(Scenario, TheModelChosenForTheLettersIsTheOneUsed)
     ASSERT_TRUE(openReminders());
     program.key(QStringLiteral("Return")); // the date the box gives: today's
     program.click(relances::cell(first + 1, 8));
-    ASSERT_TRUE(writeLetters(QStringLiteral("Down Return")));
+    ASSERT_TRUE(writeLetters([&](const Window& dialog) {
+        if (GetParam() == Choice::Keys)
+            program.key(QStringLiteral("Down Return"));
+        else
+            program.doubleClick(place::modelRow(dialog.geometry, 2));
+    }));
     const QString text = letterText(due[first].client, today);
     EXPECT_TRUE(text.contains(due[first].immat)) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("deuxième relance"))) << "the second model: " << text.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Scenario, ModelChoice, ::testing::Values(Choice::Keys, Choice::DoubleClick),
+                         [](const ::testing::TestParamInfo<Choice>& p) {
+                             return p.param == Choice::Keys ? "WithTheKeyboard" : "ByADoubleClick";
+                         });
 
 } // namespace
