@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace scenario;
 namespace fiche = scenario::place::fiche;
