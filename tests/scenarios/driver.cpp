@@ -67,13 +67,6 @@ void endOrphans()
     ADD_FAILURE() << "processes started by the program are still running";
 }
 
-QString xdotoolOutput(const QStringList& arguments)
-{
-    QString out;
-    realinput::run(arguments, &out);
-    return out;
-}
-
 // The path of a file in the build folder where pictures go.
 QString shotFile(const QString& name)
 {
@@ -304,29 +297,39 @@ QList<Window> Program::windows() const
 {
     // The top-level windows are the root's children (no window manager
     // reparents them); the search lists the root itself as well, so that it
-    // never comes back empty.
-    QList<Window> out;
-    const QStringList ids
-        = xdotoolOutput({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--maxdepth"),
-                         QStringLiteral("1"), QStringLiteral("--name"), QString()})
-              .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (const QString& id : ids) {
-        Window w;
-        w.id = id;
-        const QStringList lines = xdotoolOutput({QStringLiteral("getwindowname"), id,
-                                                 QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id})
-                                      .split(QLatin1Char('\n'));
-        if (lines.isEmpty() || lines.first().isEmpty())
+    // never comes back empty. A window that closes while it is looked at
+    // makes a query fail: the listing is made again.
+    QString error;
+    for (int attempt = 0; attempt < 20; ++attempt, QThread::msleep(50)) {
+        QString listing;
+        if (!realinput::tryRun({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--maxdepth"),
+                                QStringLiteral("1"), QStringLiteral("--name"), QString()},
+                               &listing, &error))
             continue;
-        w.title = lines.first();
-        QHash<QString, int> g;
-        for (const QString& l : lines.mid(1))
-            g.insert(l.section(QLatin1Char('='), 0, 0), l.section(QLatin1Char('='), 1).toInt());
-        w.geometry = QRect(g.value(QStringLiteral("X")), g.value(QStringLiteral("Y")), g.value(QStringLiteral("WIDTH")),
-                           g.value(QStringLiteral("HEIGHT")));
-        out << w;
+        QList<Window> out;
+        bool complete = true;
+        for (const QString& id : listing.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            QString about;
+            complete = realinput::tryRun({QStringLiteral("getwindowname"), id, QStringLiteral("getwindowgeometry"),
+                                          QStringLiteral("--shell"), id},
+                                         &about, &error);
+            if (!complete)
+                break;
+            const QStringList lines = about.split(QLatin1Char('\n'));
+            if (lines.first().isEmpty())
+                continue;
+            QHash<QString, int> g;
+            for (const QString& l : lines.mid(1))
+                g.insert(l.section(QLatin1Char('='), 0, 0), l.section(QLatin1Char('='), 1).toInt());
+            out << Window{id, lines.first(),
+                          QRect(g.value(QStringLiteral("X")), g.value(QStringLiteral("Y")),
+                                g.value(QStringLiteral("WIDTH")), g.value(QStringLiteral("HEIGHT")))};
+        }
+        if (complete)
+            return out;
     }
-    return out;
+    ADD_FAILURE() << "the windows cannot be listed: xdotool " << error.toStdString();
+    return {};
 }
 
 QString Program::describe() const

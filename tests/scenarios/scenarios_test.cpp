@@ -176,6 +176,16 @@ protected:
 
     void press(const QString& button) { program.click(fiche::button(button)); }
 
+    // Texts typed one after the other, each followed by `key` (Enter moves
+    // from box to box, Tab from cell to cell).
+    void typeEach(const QStringList& texts, const QString& key)
+    {
+        for (const QString& text : texts) {
+            program.type(text);
+            program.key(key);
+        }
+    }
+
     // A click into a box of the detail tab, then typing.
     void typeInto(const QString& box, const QString& text)
     {
@@ -388,20 +398,11 @@ TEST_F(Scenario, CreateSaveAndCancelAVehicle)
     ASSERT_TRUE(openVehicles());
     ASSERT_TRUE(openVehicle(1));
     press(QStringLiteral("Créer"));
-    program.type(QStringLiteral("ZZ-777-AA"));
-    program.key(QStringLiteral("Return"));
-    program.type(QStringLiteral("Dacia"));
-    program.key(QStringLiteral("Return"));
-    program.type(QStringLiteral("Sandero Stepway"));
-    program.key(QStringLiteral("Return"));
-    program.type(QStringLiteral("BLANC01"));
-    program.key(QStringLiteral("Return")); // into the works: a first line
-    program.type(QStringLiteral("BAT"));
-    program.key(QStringLiteral("Tab"));
-    program.type(QStringLiteral("12"));
-    program.key(QStringLiteral("Tab"));
-    program.type(QStringLiteral("15/03/2026"));
-    program.key(QStringLiteral("Tab"));
+    // The last Enter goes into the works, where a first line waits.
+    typeEach({QStringLiteral("ZZ-777-AA"), QStringLiteral("Dacia"), QStringLiteral("Sandero Stepway"),
+              QStringLiteral("BLANC01")},
+             QStringLiteral("Return"));
+    typeEach({QStringLiteral("BAT"), QStringLiteral("12"), QStringLiteral("15/03/2026")}, QStringLiteral("Tab"));
     press(QStringLiteral("Enreg."));
     databaseShows(
         QStringLiteral("SELECT TVEH_MARQUE, TVEH_ComplIdent, TVEH_CODCLI FROM TVEH WHERE TVEH_IMMAT = 'ZZ-777-AA'"), {},
@@ -464,10 +465,8 @@ TEST_P(F4InTheWorks, OpensThePickerWhoseChoiceIsSaved)
         immat = QStringLiteral("ZZ-444-AA");
         expected = {chosen};
         press(QStringLiteral("Créer"));
-        program.type(immat);
-        program.key(QStringLiteral("Return"));
-        program.type(QStringLiteral("Fiat"));
-        program.key(QStringLiteral("Return Return Return")); // into the works: a first line, its type being typed
+        typeEach({immat, QStringLiteral("Fiat")}, QStringLiteral("Return"));
+        program.key(QStringLiteral("Return Return")); // into the works: a first line, its type being typed
         program.type(chosen.left(1));
         if (GetParam() == Cell::NewLineAfterEscape)
             program.key(QStringLiteral("Escape"));
@@ -557,6 +556,9 @@ protected:
         middle = dates[dates.size() / 2];
         ASSERT_FALSE(jobsAfter(rows, middle).isEmpty());
     }
+    // The vehicle's history, its date selection open.
+    bool openItsDateSelection() { return openVehicles() && openVehicle(row) && openHistory() && openDateSelection(); }
+
     int row = 0;
     QStringList rows;
     QDate middle;
@@ -564,10 +566,7 @@ protected:
 
 TEST_F(HistoryScenario, ADateSelectionKeepsTheRowsAfterTheDate)
 {
-    ASSERT_TRUE(openVehicles());
-    ASSERT_TRUE(openVehicle(row));
-    ASSERT_TRUE(openHistory());
-    ASSERT_TRUE(openDateSelection());
+    ASSERT_TRUE(openItsDateSelection());
     program.click(fiche::dateBox());
     program.type(middle.toString(QStringLiteral("dd/MM/yyyy")));
     program.click(fiche::dateSelect());
@@ -578,10 +577,7 @@ TEST_F(HistoryScenario, ADateSelectionKeepsTheRowsAfterTheDate)
 // second date typed after a click into it replaces the first.
 TEST_F(HistoryScenario, AClickIntoTheDateBoxSelectsItsText)
 {
-    ASSERT_TRUE(openVehicles());
-    ASSERT_TRUE(openVehicle(row));
-    ASSERT_TRUE(openHistory());
-    ASSERT_TRUE(openDateSelection());
+    ASSERT_TRUE(openItsDateSelection());
     program.click(fiche::dateBox());
     program.type(QStringLiteral("01/01/1990"));
     program.click(fiche::dateOperator()); // the box left: its date checked

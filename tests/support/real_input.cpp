@@ -8,28 +8,36 @@
 
 namespace realinput {
 
-bool run(const QStringList& arguments, QString* output)
+bool tryRun(const QStringList& arguments, QString* output, QString* error)
 {
-    const std::string command = "xdotool " + arguments.join(QLatin1Char(' ')).toStdString();
     QProcess p;
     p.start(QStringLiteral("xdotool"), arguments);
     if (!p.waitForStarted(10000)) {
-        ADD_FAILURE() << "xdotool does not start (installed by scripts/setup.sh)";
+        *error = QStringLiteral("does not start (installed by scripts/setup.sh)");
         return false;
     }
     if (!p.waitForFinished(30000)) {
         p.kill();
         p.waitForFinished(5000);
-        ADD_FAILURE() << command << ": no end within 30 s, killed";
+        *error = QStringLiteral("no end within 30 s, killed");
         return false;
     }
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        ADD_FAILURE() << command << " failed: " << p.readAllStandardError().toStdString();
+        *error = QStringLiteral("failed: ") + QString::fromLocal8Bit(p.readAllStandardError());
         return false;
     }
     if (output)
         *output = QString::fromUtf8(p.readAllStandardOutput());
     return true;
+}
+
+bool run(const QStringList& arguments, QString* output)
+{
+    QString error;
+    if (tryRun(arguments, output, &error))
+        return true;
+    ADD_FAILURE() << "xdotool " << arguments.join(QLatin1Char(' ')).toStdString() << ": " << error.toStdString();
+    return false;
 }
 
 bool xdotool(const QStringList& arguments)

@@ -42,5 +42,8 @@ bool xdotool(const QStringList& arguments);
 // when given; false (and a test failure naming the command) when it cannot
 // run, fails or takes more than 30 s (it is then killed).
 bool run(const QStringList& arguments, QString* output = nullptr);
+// The same without a test failure: why it failed goes into `error` (a query
+// about a window that closes meanwhile fails, and may be asked again).
+bool tryRun(const QStringList& arguments, QString* output, QString* error);
 
 } // namespace realinput
