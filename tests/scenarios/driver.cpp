@@ -288,6 +288,15 @@ void Program::key(const QString& keys)
 
 void Program::type(const QString& text)
 {
+    // Another character is typed through a key that xdotool maps for the
+    // time of the stroke: a busy program may read the key once it is mapped
+    // back, and lose the character.
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() > 0x7e) {
+            ADD_FAILURE() << "typed texts are plain ASCII: " << text.toStdString();
+            return;
+        }
+    }
     realinput::run({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
 }
 

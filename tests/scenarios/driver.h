@@ -81,7 +81,7 @@ public:
     void rightClick(QPoint at);
     void doubleClick(QPoint at);
     void key(const QString& keys); // X key names, separated by blanks: "Return", "F8", "shift+Tab"
-    void type(const QString& text);
+    void type(const QString& text); // plain ASCII
 
     // The visible top-level windows that bear a title, from the bottom of
     // the stack to its top.

@@ -421,9 +421,9 @@ TEST_F(Scenario, CreateSaveAndCancelAVehicle)
     program.type(QStringLiteral("Fiat"));
     press(QStringLiteral("Annul"));
     // The vehicle shown again takes a note, saved.
-    typeInto(QStringLiteral("CTX_Note2"), QStringLiteral("Vu après annulation"));
+    typeInto(QStringLiteral("CTX_Note2"), QStringLiteral("Vu apres annulation"));
     press(QStringLiteral("Enreg."));
-    databaseShows(QStringLiteral("SELECT TVEH_IMMAT FROM TVEH WHERE TVEH_Note2 = 'Vu après annulation'"), {},
+    databaseShows(QStringLiteral("SELECT TVEH_IMMAT FROM TVEH WHERE TVEH_Note2 = 'Vu apres annulation'"), {},
                   QStringLiteral("ZZ-777-AA"), QStringLiteral("the vehicle shown after Cancel"));
     EXPECT_EQ(suite.value(QStringLiteral("SELECT count(*) FROM TVEH WHERE TVEH_IMMAT = 'ZZ-888-BB'")),
               QStringLiteral("0"))
