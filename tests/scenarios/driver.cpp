@@ -1,3 +1,6 @@
+// The driver of the scenario tests (driver.h): the demo suite and its
+// database, the program and what it leaves, real input, the windows, the
+// waits, and the places of the controls on the screen.
 #include "driver.h"
 
 #include "support/real_input.h"
