@@ -9,29 +9,46 @@
 
 namespace realinput {
 
+bool tryRun(const QStringList& arguments, QString* output, QString* error)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), arguments);
+    if (!p.waitForStarted(10000)) {
+        *error = QStringLiteral("does not start (installed by scripts/setup.sh)");
+        return false;
+    }
+    if (!p.waitForFinished(30000)) {
+        p.kill();
+        p.waitForFinished(5000);
+        *error = QStringLiteral("no end within 30 s, killed");
+        return false;
+    }
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        *error = QStringLiteral("failed: ") + QString::fromLocal8Bit(p.readAllStandardError());
+        return false;
+    }
+    if (output)
+        *output = QString::fromUtf8(p.readAllStandardOutput());
+    return true;
+}
+
+bool run(const QStringList& arguments, QString* output)
+{
+    QString error;
+    if (tryRun(arguments, output, &error))
+        return true;
+    ADD_FAILURE() << "xdotool " << arguments.join(QLatin1Char(' ')).toStdString() << ": " << error.toStdString();
+    return false;
+}
+
 bool xdotool(const QStringList& arguments)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) {
         ADD_FAILURE() << "real input needs an X server (xcb platform), not " << QGuiApplication::platformName().toStdString();
         return false;
     }
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), arguments);
-    if (!p.waitForStarted(10000)) {
-        ADD_FAILURE() << "xdotool does not start (installed by scripts/setup.sh)";
+    if (!run(arguments))
         return false;
-    }
-    if (!p.waitForFinished(30000)) {
-        p.kill();
-        p.waitForFinished(5000);
-        ADD_FAILURE() << "xdotool " << arguments.join(QLatin1Char(' ')).toStdString() << ": no end within 30 s, killed";
-        return false;
-    }
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        ADD_FAILURE() << "xdotool " << arguments.join(QLatin1Char(' ')).toStdString() << " failed: "
-                      << p.readAllStandardError().toStdString();
-        return false;
-    }
     settle();
     return true;
 }

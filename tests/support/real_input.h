@@ -33,8 +33,17 @@ void type(const QString& text);
 // Lets the program handle what has arrived from the X server.
 void settle();
 
-// Runs xdotool; false (and a test failure naming the command) when it
-// cannot run or fails.
+// Runs xdotool and lets the program handle what the input gave; false (and
+// a test failure naming the command) when it cannot run or fails.
 bool xdotool(const QStringList& arguments);
+
+// Runs xdotool on the display named by DISPLAY, for any program there (the
+// scenario tests drive another process): its standard output into `output`
+// when given; false (and a test failure naming the command) when it cannot
+// run, fails or takes more than 30 s (it is then killed).
+bool run(const QStringList& arguments, QString* output = nullptr);
+// The same without a test failure: why it failed goes into `error` (a query
+// about a window that closes meanwhile fails, and may be asked again).
+bool tryRun(const QStringList& arguments, QString* output, QString* error);
 
 } // namespace realinput
