@@ -396,10 +396,19 @@ void FFICVEH::Charge_Travaux()
     dao::RecordsetPtr rs = DBD_TVEH->Recordset();
     const bool Nouveau = rs && rs->EditMode() == dao::dbEditAdd;
     Immat_Travaux = Nouveau ? QString() : CTX_IMMAT->Text();
+    Signet_Travaux = Signet_Courant();
     DBG_DETAIL->setMaxRows(0);
     DBD_DETAIL->setRecordSource(Nouveau ? Sql_Aucun_Travail() : Sql_Travaux(Immat_Travaux));
     DBD_DETAIL->Refresh();
     DBG_DETAIL->setChangeMade(false);
+}
+
+QByteArray FFICVEH::Signet_Courant() const
+{
+    dao::RecordsetPtr rs = DBD_TVEH->Recordset();
+    if (!rs || rs->EditMode() == dao::dbEditAdd || rs->Eof() || rs->Bof())
+        return QByteArray();
+    return rs->Bookmark();
 }
 
 std::optional<QString> FFICVEH::Nom_Client(const QString& Code)

@@ -106,7 +106,6 @@ public:
     void Cmd_Images_Click();
     void CTX_IMMAT_LostFocus();
     void CTX_CODCLI_LostFocus();
-    void DBD_TVEH_Reposition();
 
     // --- periodic works and the types-of-works picker (FFICVEH_Travaux.cpp)
     void DBG_DETAIL_DataFill(int Col, int Row, int DataType, int fGetData, bool& Cancel);
@@ -194,11 +193,12 @@ private:
     // Set while the tab control is put back after a refused switch to the
     // list: the detail tab keeps its entry as it is.
     bool Retour_Refuse = false;
-    // The registration whose works the works grid holds ("" for a vehicle
-    // being created): the save writes the grid's lines only for that
-    // vehicle, under its registration as the boxes give it.
+    // The vehicle whose works the works grid holds: its registration ("" for
+    // a vehicle being created) and its record's bookmark in the list's data
+    // control. The save writes the grid's lines only for that vehicle, under
+    // its registration as the boxes give it.
     QString Immat_Travaux;
-    // The registration of the current vehicle as read ("" for a vehicle
-    // being created), renewed each time the list's data control moves.
-    QString Immat_Courante;
+    QByteArray Signet_Travaux;
+    // The bookmark of the current vehicle, empty for one being created.
+    QByteArray Signet_Courant() const;
 };

@@ -35,7 +35,6 @@ void FFICVEH::Connecte_Saisie()
     Cmd_Images.on(&CommandButton::Click, [this] { Cmd_Images_Click(); });
     CTX_IMMAT.on(&TextBox::LostFocus, [this] { CTX_IMMAT_LostFocus(); });
     CTX_CODCLI.on(&TextBox::LostFocus, [this] { CTX_CODCLI_LostFocus(); });
-    DBD_TVEH->Reposition = [this] { DBD_TVEH_Reposition(); };
 
     // Every entry box selects its text when it gets the focus and moves on
     // with Enter; the notes as well.
@@ -73,9 +72,9 @@ bool FFICVEH::Enregistre()
 {
     return ErrorHandler::named(QStringLiteral("Cmd_Update"), vbCritical, Caption())([&] {
         // The vehicle: the changed boxes only. The works grid must hold its
-        // works (read for its registration as read), or none is written.
+        // works (read for this very record), or none is written.
         dao::RecordsetPtr rs = DBD_TVEH->Recordset();
-        const bool Ses_Travaux = Immat_Travaux == Immat_Courante;
+        const bool Ses_Travaux = Signet_Travaux == Signet_Courant();
         if (rs->EditMode() == dao::dbEditAdd) {
             DBD_TVEH->UpdateRecord();
         } else {
@@ -141,9 +140,12 @@ bool FFICVEH::Enregistre()
         // not). A grid that held another vehicle's works reads this one's.
         if (!Ses_Travaux) {
             Charge_Travaux();
-        } else if (Immat_Travaux != Immat) {
-            Immat_Travaux = Immat;
-            DBD_DETAIL->setRecordSource(Sql_Travaux(Immat));
+        } else {
+            Signet_Travaux = Signet_Courant();
+            if (Immat_Travaux != Immat) {
+                Immat_Travaux = Immat;
+                DBD_DETAIL->setRecordSource(Sql_Travaux(Immat));
+            }
         }
     });
 }
@@ -251,14 +253,6 @@ void FFICVEH::Cmd_Quitter_Click()
 void FFICVEH::Cmd_Images_Click()
 {
     Liens_Documents(Module_Liens, CTX_IMMAT->Text());
-}
-
-void FFICVEH::DBD_TVEH_Reposition()
-{
-    dao::RecordsetPtr rs = DBD_TVEH->Recordset();
-    Immat_Courante.clear();
-    if (rs && rs->EditMode() != dao::dbEditAdd && !rs->Eof() && !rs->Bof())
-        Immat_Courante = rs->Fields(QStringLiteral("TVEH_IMMAT")).Value().text();
 }
 
 // ---------------------------------------------------------------------------

@@ -184,17 +184,20 @@ Program::Program(const Suite& suite) : suite_(suite)
     prctl(PR_SET_CHILD_SUBREAPER, 1);
 
     // The word processor that shows the letters: a stand-in that writes down
-    // the files it is given (the program finds Writer by the library beside
-    // the suite's launcher).
+    // the files it is given (the program finds Writer by the suite's program
+    // and library beside its launcher, and starts it to show letters when a
+    // window-system plugin stands there too).
     QFile writer(tools_.filePath(QStringLiteral("soffice")));
     if (writer.open(QIODevice::WriteOnly)) {
         writer.write("#!/bin/sh\nfor f in \"$@\"; do printf '%s\\n' \"$f\"; done >> \"$(dirname \"$0\")/shown.txt\"\n");
         writer.close();
         writer.setPermissions(writer.permissions() | QFileDevice::ExeOwner);
     }
-    QFile library(tools_.filePath(QStringLiteral("libswlo.so")));
-    if (!library.open(QIODevice::WriteOnly))
-        ADD_FAILURE() << "cannot write the word processor's stand-in";
+    for (const char* part : {"soffice.bin", "libswlo.so", "libvclplug_genlo.so"}) {
+        QFile f(tools_.filePath(QString::fromLatin1(part)));
+        if (!f.open(QIODevice::WriteOnly))
+            ADD_FAILURE() << "cannot write the word processor's stand-in: " << part;
+    }
 }
 
 Program::~Program()

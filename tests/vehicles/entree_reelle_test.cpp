@@ -159,6 +159,28 @@ TEST_F(EntreeReelle, F4InTheTypeColumnOpensThePickerEditedOrNot)
     EXPECT_TRUE(boxes().empty());
 }
 
+TEST_F(EntreeReelle, F4OnLine2ReachedByTheKeyboardAfterACancelledCreate)
+{
+    FFICVEH& f = detail(demo::sample::QuoteImmat);
+    realinput::click(f.Cmd_ADD->widget());
+    realinput::key(QStringLiteral("Return Return Return Return"));
+    realinput::click(f.Cmd_Annul->widget());
+    ASSERT_EQ(f.CTX_IMMAT->Text(), demo::sample::QuoteImmat);
+    realinput::click(ligne(f.CTX_CODCLI));
+    realinput::key(QStringLiteral("Tab Down"));
+    EXPECT_EQ(f.DBG_DETAIL->ActiveRow(), 2);
+    EXPECT_EQ(f.DBG_DETAIL->ActiveCol(), 1);
+    realinput::key(QStringLiteral("F4"));
+    ASSERT_TRUE(f.Frm_TypTrav->Visible());
+    realinput::key(QStringLiteral("ctrl+Home Down Down Return"));
+    EXPECT_FALSE(f.Frm_TypTrav->Visible());
+    const QString choisi = f.DBG_TypTrav->GetText(1, 3);
+    EXPECT_EQ(f.DBG_DETAIL->GetText(1, 2), choisi);
+    realinput::click(f.Cmd_Update->widget());
+    EXPECT_EQ(valeur(QStringLiteral("select count(*) from TVEH_DETAIL where TVEH_DETAIL_Immat = 'L''ÉCLAIR 1' and TVEH_DETAIL_TypTrav = ") + rt::SqlText(choisi)).toLong(), 1);
+    EXPECT_TRUE(boxes().empty());
+}
+
 TEST_F(EntreeReelle, TheWindowFitsItsWorkAreaAndTheHistoryCoversImages)
 {
     FFICVEH& f = detail(demo::sample::QuoteImmat);
