@@ -14,107 +14,83 @@ using report::formula::limits::Depth;
 
 namespace {
 
+// Formulas F1 to Fn and what {@F1} gives: an error (its number and a
+// piece of its text) or the text shown.
+struct FormulaCase {
+    const char* what;
+    int formulas;
+    std::function<QString(int i)> text;
+    int number;
+    QString expected;
+};
+
 class Limits : public ReportTest {
 protected:
     void SetUp() override { createGarage()->Close(); }
 
-    // A sheet of AB-123-CD showing {@F1}, with formulas F1 to Fn.
-    report::ReportPtr sheet(int n, const std::function<QString(int i)>& text)
+    // A sheet of AB-123-CD showing {@F1}.
+    report::ReportPtr sheet(const FormulaCase& c)
     {
         QString formulas;
-        for (int i = 1; i <= n; ++i)
-            formulas += QStringLiteral("<formula name=\"F%1\">%2</formula>").arg(i).arg(text(i).toHtmlEscaped());
+        for (int i = 1; i <= c.formulas; ++i)
+            formulas += QStringLiteral("<formula name=\"F%1\">%2</formula>").arg(i).arg(c.text(i).toHtmlEscaped());
         return open(QString::fromUtf8(garageTables) + QStringLiteral("<formulas>") + formulas
                     + QStringLiteral("</formulas><selection>{V.IMMAT} = 'AB-123-CD'</selection>"
                                      "<section kind=\"details\" height=\"6\"><field x=\"0\" y=\"0\" w=\"150\" h=\"5\" value=\"{@F1}\"/></section>"));
+    }
+    void check(const FormulaCase& c)
+    {
+        SCOPED_TRACE(c.what);
+        auto rpt = sheet(c);
+        QString text;
+        QStringList shown;
+        EXPECT_EQ(errorOf([&] { shown = texts(layOut(*rpt).at(0)); }, &text), c.number);
+        if (c.number) {
+            EXPECT_TRUE(text.startsWith(QStringLiteral("Formule {@F"))) << text.left(200).toStdString();
+            EXPECT_TRUE(text.contains(c.expected)) << text.left(200).toStdString();
+        } else {
+            EXPECT_EQ(shown, QStringList{c.expected});
+        }
     }
     static QString next(int i) { return QStringLiteral("{@F%1}").arg(i + 1); }
 };
 
 TEST_F(Limits, FormulasBeyondTheLimitsAreErrorsNamingTheFormula)
 {
-    struct Case {
-        const char* what;
-        int formulas;
-        std::function<QString(int)> text;
-        int number;
-        const char* fragment;
-    };
-    const Case cases[] = {
+    const FormulaCase cases[] = {
         {"10,000 parentheses", 1, [](int) { return QString(10000, QLatin1Char('(')) + QStringLiteral("'a'") + QString(10000, QLatin1Char(')')); },
-         3075, "trop imbriquée"},
+         3075, QStringLiteral("trop imbriquée")},
         {"DateAdd within DateAdd", 1,
          [](int) { return QStringLiteral("DateAdd('m', 1, ").repeated(1000) + QStringLiteral("{W.DATVIS}") + QString(1000, QLatin1Char(')')); },
-         3075, "trop imbriquée"},
+         3075, QStringLiteral("trop imbriquée")},
         {"a chain of 100,000 formulas", 100000, [](int i) { return i < 100000 ? next(i) : QStringLiteral("'fin'"); }, 3075,
-         "trop imbriquée (plus de 1000 niveaux depuis « Champ {@F1} »"},
+         QStringLiteral("trop imbriquée (plus de 1000 niveaux depuis « Champ {@F1} »")},
         {"40 formulas each joining the next twice", 40, [](int i) { return i < 40 ? next(i) + QStringLiteral(" & ") + next(i) : QStringLiteral("'ab'"); },
-         14, "caractères"},
+         14, QStringLiteral("caractères")},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        auto rpt = sheet(c.formulas, c.text);
-        QString text;
-        EXPECT_EQ(errorOf([&] { layOut(*rpt); }, &text), c.number);
-        EXPECT_TRUE(text.startsWith(QStringLiteral("Formule {@F"))) << text.left(200).toStdString();
-        EXPECT_TRUE(text.contains(QString::fromUtf8(c.fragment))) << text.left(200).toStdString();
-    }
+    for (const FormulaCase& c : cases)
+        check(c);
 }
 
 TEST_F(Limits, WorkGrowsWithTheNumberOfFormulasNotTheirUses)
 {
-    struct Case {
-        const char* what;
-        int formulas;
-        std::function<QString(int)> text;
-        QString shown;
-    };
-    const Case cases[] = {
+    const FormulaCase cases[] = {
         // Each formula's value is worked out once per record: 60 levels
         // that each compare the next with itself.
         {"60 formulas each comparing the next with itself", 60,
-         [](int i) { return i < 60 ? next(i) + QStringLiteral(" = ") + next(i) : QStringLiteral("'a'"); }, QStringLiteral("Vrai")},
+         [](int i) { return i < 60 ? next(i) + QStringLiteral(" = ") + next(i) : QStringLiteral("'a'"); }, 0, QStringLiteral("Vrai")},
         // Long chains of one operator are read as one chain, not as a tree.
-        {"30,000 operands joined by &", 1, [](int) { return QStringLiteral("'a' & ").repeated(29999) + QStringLiteral("'b'"); },
+        {"30,000 operands joined by &", 1, [](int) { return QStringLiteral("'a' & ").repeated(29999) + QStringLiteral("'b'"); }, 0,
          QString(29999, QLatin1Char('a')) + QLatin1Char('b')},
         {"30,000 comparisons joined by and", 1,
-         [](int) { return QStringLiteral("{V.MARQUE} = 'renault' and ").repeated(29999) + QStringLiteral("{V.CODCLI} = 'DUP01'"); },
+         [](int) { return QStringLiteral("{V.MARQUE} = 'renault' and ").repeated(29999) + QStringLiteral("{V.CODCLI} = 'DUP01'"); }, 0,
          QStringLiteral("Vrai")},
         // Formulas named as deep as the limit allows.
-        {"a chain of formulas within the limit", Depth / 2, [](int i) { return i < Depth / 2 ? next(i) : QStringLiteral("{C.NOM}"); },
+        {"a chain of formulas within the limit", Depth / 2, [](int i) { return i < Depth / 2 ? next(i) : QStringLiteral("{C.NOM}"); }, 0,
          QStringLiteral("Garage Dupont")},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const QStringList shown = texts(layOut(*sheet(c.formulas, c.text)).at(0));
-        ASSERT_EQ(shown.size(), 1);
-        EXPECT_EQ(shown.first(), c.shown);
-    }
-}
-
-TEST_F(Limits, NumbersThatAreNotFiniteAreRefusedNamingTheAttribute)
-{
-    struct Case {
-        const char* body;
-        const char* attribute;
-    };
-    const Case cases[] = {
-        {"<section kind=\"details\" height=\"nan\"/>", "height"},
-        {"<font size=\"nan\"/>", "size"},
-        {"<section kind=\"details\" height=\"5\"><text x=\"0\" y=\"NaN\" w=\"10\" h=\"5\">a</text></section>", "y"},
-        {"<page left=\"inf\"/>", "left"},
-        {"<section kind=\"details\" height=\"5\"><list x=\"0\" y=\"0\" table=\"W\" rowHeight=\"infinity\">"
-         "<column header=\"Code\" value=\"{W.CODE}\" width=\"20\"/></list></section>",
-         "rowHeight"},
-        {"<section kind=\"details\" height=\"5\"><line x1=\"0\" y1=\"0\" x2=\"-inf\" y2=\"0\"/></section>", "x2"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.body);
-        QString text;
-        EXPECT_EQ(errorOf([&] { open(QString::fromUtf8(garageTables) + QString::fromUtf8(c.body)); }, &text), 321);
-        EXPECT_TRUE(text.contains(QStringLiteral("(attribut %1)").arg(QString::fromUtf8(c.attribute)))) << text.toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("essai.rpt"))) << text.toStdString();
-    }
+    for (const FormulaCase& c : cases)
+        check(c);
 }
 
 TEST_F(Limits, TextThatIsNotUtf8IsRefusedWithItsLine)

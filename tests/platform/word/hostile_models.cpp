@@ -6,59 +6,68 @@
 
 #include <QFile>
 
+#include <zip.h>
 #include <zlib.h>
 
 namespace wordtest {
 
 namespace {
 
-void put16(QByteArray& out, quint32 v)
+quint32 read16(const QByteArray& b, qsizetype at) { return quint8(b[at]) | quint32(quint8(b[at + 1])) << 8; }
+quint32 read32(const QByteArray& b, qsizetype at) { return read16(b, at) | read16(b, at + 2) << 16; }
+void write32(QByteArray& b, qsizetype at, quint32 v)
 {
-    out.append(char(v & 0xff));
-    out.append(char((v >> 8) & 0xff));
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = char((v >> (8 * i)) & 0xff);
 }
 
-void put32(QByteArray& out, quint32 v)
+// Makes the zip state `size` and `crc` for its entry `name`, in the
+// central directory and in the entry's local header.
+void stateSize(QByteArray& zip, const QByteArray& name, quint32 size, quint32 crc)
 {
-    put16(out, v & 0xffff);
-    put16(out, v >> 16);
+    const qsizetype end = zip.lastIndexOf("PK\x05\x06");
+    qsizetype at = read32(zip, end + 16);
+    for (quint32 n = read16(zip, end + 10); n > 0; --n) {
+        const quint32 nameLength = read16(zip, at + 28);
+        if (zip.mid(at + 46, nameLength) == name)
+            for (const auto& [header, crcAt] : {std::pair<qsizetype, int>{at, 16}, {read32(zip, at + 42), 14}}) {
+                write32(zip, header + crcAt, crc);
+                write32(zip, header + crcAt + 8, size); // after the compressed size
+            }
+        at += 46 + nameLength + read16(zip, at + 30) + read16(zip, at + 32);
+    }
 }
 
-quint32 crcOf(const QByteArray& bytes, quint32 crc = 0)
+// The letter model of the engine's tests as parts.
+std::vector<ModelPart> letterParts(const TemplateSpec& spec = letterShapes())
 {
-    return quint32(crc32(crc, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size())));
-}
-
-// The letter model of the engine's tests, its parts deflated.
-std::vector<ZipEntry> letterEntries(const TemplateSpec& spec = letterShapes())
-{
-    std::vector<ZipEntry> out;
+    std::vector<ModelPart> out;
     for (const auto& [name, content] : templateParts(spec))
-        out.push_back(deflatedEntry(name, content));
+        out.push_back({name, content});
     return out;
 }
 
-// The letter model with `entry` in place of the part of that name, or
+// The letter model with `part` in place of the part of that name, or
 // added to it.
-void writeLetterWith(const QString& path, const ZipEntry& entry)
+void writeLetterWith(const QString& path, const ModelPart& part)
 {
-    std::vector<ZipEntry> entries = letterEntries();
+    std::vector<ModelPart> parts = letterParts();
     bool replaced = false;
-    for (ZipEntry& e : entries)
-        if (e.name == entry.name) {
-            e = entry;
+    for (ModelPart& p : parts)
+        if (p.name == part.name) {
+            p = part;
             replaced = true;
         }
     if (!replaced)
-        entries.push_back(entry);
-    writeZip(path, entries);
+        parts.push_back(part);
+    writeModel(path, parts);
 }
 
 void writeLetterWithBody(const QString& path, const QByteArray& body)
 {
     TemplateSpec spec = letterShapes();
     spec.body = body;
-    writeZip(path, letterEntries(spec));
+    writeModel(path, letterParts(spec));
 }
 
 QByteArray mainPart()
@@ -71,81 +80,33 @@ QByteArray mainPart()
 
 } // namespace
 
-ZipEntry deflatedEntry(const QString& name, const QByteArray& head, qint64 blanks)
+void writeModel(const QString& path, const std::vector<ModelPart>& parts)
 {
-    ZipEntry e;
-    e.name = name;
-    e.deflated = true;
-    z_stream z {};
-    deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    const QByteArray piece(1 << 20, ' ');
-    char out[1 << 16];
-    auto feed = [&](const QByteArray& in, int flush) {
-        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
-        z.avail_in = uInt(in.size());
-        do {
-            z.next_out = reinterpret_cast<Bytef*>(out);
-            z.avail_out = sizeof out;
-            deflate(&z, flush);
-            e.stored.append(out, qsizetype(sizeof out - z.avail_out));
-        } while (z.avail_out == 0);
-        e.crc = crcOf(in, e.crc);
-        e.size += quint32(in.size());
-    };
-    feed(head, Z_NO_FLUSH);
-    for (; blanks > 0; blanks -= piece.size())
-        feed(blanks >= piece.size() ? piece : piece.left(blanks), Z_NO_FLUSH);
-    feed(QByteArray(), Z_FINISH);
-    deflateEnd(&z);
-    return e;
-}
-
-void writeZip(const QString& path, const std::vector<ZipEntry>& entries)
-{
-    QByteArray out, central;
-    for (const ZipEntry& e : entries) {
-        const QByteArray name = e.name.toUtf8();
-        const quint32 offset = quint32(out.size());
-        auto header = [&](QByteArray& to, bool centralEntry) {
-            put32(to, centralEntry ? 0x02014b50 : 0x04034b50);
-            if (centralEntry)
-                put16(to, 20);
-            put16(to, 20);     // version needed
-            put16(to, 0x0800); // names in UTF-8
-            put16(to, e.deflated ? 8 : 0);
-            put16(to, 0);      // time
-            put16(to, 0x21);   // date: 1 January 1980
-            put32(to, e.crc);
-            put32(to, quint32(e.stored.size()));
-            put32(to, e.size);
-            put16(to, quint32(name.size()));
-            put16(to, 0);
-            if (centralEntry) {
-                put16(to, 0);
-                put16(to, 0);
-                put16(to, 0);
-                put32(to, 0);
-                put32(to, offset);
-            }
-            to.append(name);
-        };
-        header(out, false);
-        out.append(e.stored);
-        header(central, true);
+    {
+        int error = 0;
+        zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        std::vector<QByteArray> contents; // held until the zip is written
+        contents.reserve(parts.size());
+        for (const ModelPart& p : parts) {
+            contents.push_back(p.content + QByteArray(qsizetype(p.blanks), ' '));
+            zip_source_t* s = zip_source_buffer(z, contents.back().constData(), zip_uint64_t(contents.back().size()), 0);
+            const zip_int64_t i = zip_file_add(z, p.name.toUtf8().constData(), s, ZIP_FL_ENC_UTF_8);
+            zip_set_file_compression(z, zip_uint64_t(i), ZIP_CM_DEFLATE, 1);
+        }
+        zip_close(z);
     }
-    const quint32 centralOffset = quint32(out.size());
-    out.append(central);
-    put32(out, 0x06054b50);
-    put16(out, 0);
-    put16(out, 0);
-    put16(out, quint32(entries.size()));
-    put16(out, quint32(entries.size()));
-    put32(out, quint32(central.size()));
-    put32(out, centralOffset);
-    put16(out, 0);
     QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(out);
+    if (!f.open(QIODevice::ReadWrite))
+        return;
+    QByteArray zip = f.readAll();
+    for (const ModelPart& p : parts)
+        if (p.stated >= 0) {
+            const QByteArray first = p.content.left(qsizetype(p.stated));
+            stateSize(zip, p.name.toUtf8(), quint32(p.stated),
+                      quint32(crc32(0, reinterpret_cast<const Bytef*>(first.constData()), uInt(first.size()))));
+        }
+    f.seek(0);
+    f.write(zip);
 }
 
 QByteArray nested(const QByteArray& open, const QByteArray& close, int depth, const QByteArray& inner)
@@ -162,7 +123,6 @@ QByteArray nested(const QByteArray& open, const QByteArray& close, int depth, co
 
 const std::vector<HostileModel>& hostileModels()
 {
-    using word::limits::Part;
     static const std::vector<HostileModel> models = {
         {"100,000 nested elements in the body",
          [](const QString& p) { writeLetterWithBody(p, nested("<w:customXml>", "</w:customXml>", 100000, "<w:p/>")); },
@@ -173,35 +133,23 @@ const std::vector<HostileModel>& hostileModels()
         {"10,000 nested tables",
          [](const QString& p) { writeLetterWithBody(p, nested("<w:tbl><w:tr><w:tc>", "</w:tc></w:tr></w:tbl>", 10000, "<w:p/>") + "<w:p/>"); },
          word::ErrBadFormat, "niveaux"},
-        {"a part that states 1 GiB",
-         [](const QString& p) {
-             ZipEntry film = deflatedEntry(QStringLiteral("word/media/film.bin"), "x");
-             film.size = 1u << 30;
-             writeLetterWith(p, film);
-         },
+        {"a part that states 1 GiB", [](const QString& p) { writeLetterWith(p, {QStringLiteral("word/media/film.bin"), "x", 0, 1 << 30}); },
          word::ErrTooLarge, "256 Mo"},
         {"a main part that inflates beyond 64 MB",
-         [](const QString& p) { writeLetterWith(p, deflatedEntry(QStringLiteral("word/document.xml"), mainPart(), Part)); },
+         [](const QString& p) { writeLetterWith(p, {QStringLiteral("word/document.xml"), mainPart(), word::limits::Part}); },
          word::ErrTooLarge, "64 Mo"},
         {"a main part longer than the zip states",
-         [](const QString& p) {
-             const QByteArray xml = mainPart();
-             ZipEntry e = deflatedEntry(QStringLiteral("word/document.xml"), xml, 1 << 20);
-             e.size = quint32(xml.size());
-             e.crc = crcOf(xml);
-             writeLetterWith(p, e);
-         },
+         [](const QString& p) { writeLetterWith(p, {QStringLiteral("word/document.xml"), mainPart(), 1 << 20, mainPart().size()}); },
          word::ErrBadFormat, "endommagé"},
-        {"a part named with ../", [](const QString& p) { writeLetterWith(p, deflatedEntry(QStringLiteral("../../evil.xml"), "<x/>")); },
+        {"a part named with ../", [](const QString& p) { writeLetterWith(p, {QStringLiteral("../../evil.xml"), "<x/>"}); },
          word::ErrBadFormat, "« ../../evil.xml »"},
-        {"a part with an absolute path", [](const QString& p) { writeLetterWith(p, deflatedEntry(QStringLiteral("/etc/evil.xml"), "<x/>")); },
+        {"a part with an absolute path", [](const QString& p) { writeLetterWith(p, {QStringLiteral("/etc/evil.xml"), "<x/>"}); },
          word::ErrBadFormat, "« /etc/evil.xml »"},
-        {"a part named with backslashes",
-         [](const QString& p) { writeLetterWith(p, deflatedEntry(QStringLiteral("word\\..\\evil.xml"), "<x/>")); },
+        {"a part named with backslashes", [](const QString& p) { writeLetterWith(p, {QStringLiteral("word\\..\\evil.xml"), "<x/>"}); },
          word::ErrBadFormat, "chemin relatif"},
-        {"a part named with a drive", [](const QString& p) { writeLetterWith(p, deflatedEntry(QStringLiteral("C:/evil.xml"), "<x/>")); },
+        {"a part named with a drive", [](const QString& p) { writeLetterWith(p, {QStringLiteral("C:/evil.xml"), "<x/>"}); },
          word::ErrBadFormat, "« C:/evil.xml »"},
-        {"a part in a folder ./", [](const QString& p) { writeLetterWith(p, deflatedEntry(QStringLiteral("word/./evil.xml"), "<x/>")); },
+        {"a part in a folder ./", [](const QString& p) { writeLetterWith(p, {QStringLiteral("word/./evil.xml"), "<x/>"}); },
          word::ErrBadFormat, "chemin relatif"},
     };
     return models;

@@ -3,8 +3,7 @@
 // sound template but for one fault the engine must refuse with its own
 // message: elements nested beyond any word processor's, parts that inflate
 // beyond the limits (or beyond what the zip states of them), part names
-// that are not plain relative paths. Zips are written entry by entry, so
-// that an entry can state what it is not.
+// that are not plain relative paths.
 #include <QByteArray>
 #include <QString>
 
@@ -13,21 +12,19 @@
 
 namespace wordtest {
 
-// An entry of a zip written by hand, with what it states of itself.
-struct ZipEntry {
+// A part of a model: its content followed by `blanks` spaces (a large part
+// costs little once deflated). `stated`, when not negative, is the inflated
+// size the zip states of it instead of its own, with the checksum of that
+// many first bytes.
+struct ModelPart {
     QString name;
-    QByteArray stored;      // as stored: raw deflate data when `deflated`
-    bool deflated = false;
-    quint32 crc = 0;        // the checksum it states
-    quint32 size = 0;       // the inflated size it states
+    QByteArray content;
+    qint64 blanks = 0;
+    qint64 stated = -1;
 };
 
-// A part deflated: `head` then `blanks` spaces, deflated piece by piece (the
-// part is never held whole); its size and checksum true.
-ZipEntry deflatedEntry(const QString& name, const QByteArray& head, qint64 blanks = 0);
-
-// Writes a zip of these entries.
-void writeZip(const QString& path, const std::vector<ZipEntry>& entries);
+// Writes a zip of these parts, deflated.
+void writeModel(const QString& path, const std::vector<ModelPart>& parts);
 
 // `depth` elements `open` ... `close` one inside another around `inner`.
 QByteArray nested(const QByteArray& open, const QByteArray& close, int depth, const QByteArray& inner = QByteArray());

@@ -1,7 +1,6 @@
 // Models that anyone could put in the shared data folder: each hostile one
 // is refused with its own message naming the file, opens nothing and leaves
-// the engine working; nesting as deep as real documents go is read as
-// before.
+// the engine working; nesting within the limit is read, filled and saved.
 #include "platform/word/errors.h"
 #include "platform/word/hostile_models.h"
 #include "platform/word/word_test_util.h"
@@ -45,12 +44,13 @@ TEST_F(Hostile, AFileLargerThanAnyModelIsNotRead)
     EXPECT_TRUE(text.contains(QStringLiteral("256 Mo"))) << text.toStdString();
 }
 
-TEST_F(Hostile, TablesNestedAsDeepAsDocumentsGoAreFilledAndSaved)
+TEST_F(Hostile, TablesNestedJustWithinTheLimitAreFilledAndSaved)
 {
-    // Forty tables one inside another (some 200 levels of elements), a
-    // bookmark in the innermost cell.
+    // 320 tables one inside another (some 970 levels of elements, far
+    // deeper than documents go), a bookmark in the innermost cell: every
+    // walk goes down to it.
     TemplateSpec spec = letterShapes();
-    spec.body = nested("<w:tbl><w:tblGrid><w:gridCol w:w=\"2000\"/></w:tblGrid><w:tr><w:tc>", "<w:p/></w:tc></w:tr></w:tbl>", 40,
+    spec.body = nested("<w:tbl><w:tblGrid><w:gridCol w:w=\"2000\"/></w:tblGrid><w:tr><w:tc>", "<w:p/></w:tc></w:tr></w:tbl>", 320,
                        "<w:p><w:bookmarkStart w:id=\"90\" w:name=\"FOND\"/><w:bookmarkEnd w:id=\"90\"/></w:p>")
         + "<w:p/>";
     addFrom(spec);
