@@ -142,6 +142,7 @@ struct Package::Impl {
         RawEntry fresh;                         // the new content compressed, until it changes again
     };
     QString shownName; // the file, as messages name it
+    qint64 xmlParsed = 0; // the bytes of the XML parts parsed so far
     QByteArray origin;
     zip_source_t* originSource = nullptr;
     zip_t* originZip = nullptr;
@@ -312,6 +313,10 @@ pugi::xml_document& Package::xml(const QString& part)
         raise(ErrBadFormat, QStringLiteral("Le document est incomplet : la partie %1 manque.").arg(part));
     if (!e->doc) {
         const QByteArray data = d->read(*e);
+        d->xmlParsed += data.size();
+        if (d->xmlParsed > limits::Xml)
+            raise(ErrTooLarge, QStringLiteral("Le fichier %1 est trop volumineux : ses parties XML dépassent %2 Mo une fois décompressées.")
+                                   .arg(shown(d->shownName), megabytes(limits::Xml)));
         auto doc = std::make_unique<pugi::xml_document>();
         const auto result = doc->load_buffer(data.constData(), size_t(data.size()),
                                              pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata_single,

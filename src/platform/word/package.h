@@ -42,6 +42,7 @@ inline constexpr const char* VbaProject = "http://schemas.microsoft.com/office/2
 namespace limits {
 inline constexpr qint64 Package = 256 * 1024 * 1024; // the file, and its parts inflated together
 inline constexpr qint64 Part = 64 * 1024 * 1024;     // one part inflated
+inline constexpr qint64 Xml = 64 * 1024 * 1024;      // the XML parts parsed, together (their nodes take some 20 times that)
 inline constexpr int Parts = 65535;                   // parts of a zip without its large-archive extension
 inline constexpr int Nesting = 1000;                  // levels of XML nodes in a part
 } // namespace limits
@@ -73,7 +74,7 @@ public:
     // The XML of a part, parsed on first use; raises ErrBadFormat when the
     // part is missing, not well-formed XML or nested deeper than the limit
     // (checked before anything walks it), ErrTooLarge when it inflates
-    // beyond its limit.
+    // beyond its limit or takes the XML parsed beyond theirs.
     pugi::xml_document& xml(const QString& part);
     // The bytes of a part, as stored (uncompressed).
     QByteArray bytes(const QString& part) const;

@@ -138,6 +138,15 @@ const std::vector<HostileModel>& hostileModels()
         {"a main part that inflates beyond 64 MB",
          [](const QString& p) { writeLetterWith(p, {QStringLiteral("word/document.xml"), mainPart(), word::limits::Part}); },
          word::ErrTooLarge, "64 Mo"},
+        {"a main part and a header that inflate beyond 64 MB together",
+         [](const QString& p) {
+             std::vector<ModelPart> parts = letterParts();
+             for (ModelPart& part : parts)
+                 if (part.name == QLatin1String("word/document.xml") || part.name == QLatin1String("word/header1.xml"))
+                     part.blanks = 40 << 20;
+             writeModel(p, parts);
+         },
+         word::ErrTooLarge, "parties XML dépassent 64 Mo"},
         {"a main part longer than the zip states",
          [](const QString& p) { writeLetterWith(p, {QStringLiteral("word/document.xml"), mainPart(), 1 << 20, mainPart().size()}); },
          word::ErrBadFormat, "endommagé"},
