@@ -332,8 +332,7 @@ public:
         if (++evaluationDepth > limits::Depth) {
             --evaluationDepth;
             fail(rt::ErrSyntax, label, QStringLiteral("la formule est trop imbriquée (plus de %1 niveaux depuis « %2 », avec les formules utilisées).")
-                                           .arg(limits::Depth)
-                                           .arg(*evaluationStart));
+                                           .arg(QString::number(limits::Depth), *evaluationStart));
         }
     }
     ~DepthGuard() { --evaluationDepth; }

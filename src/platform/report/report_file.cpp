@@ -99,8 +99,7 @@ private:
     {
         const int line = offset >= 0 ? int(bytes_.left(int(offset)).count('\n')) + 1 : 0;
         rt::Raise(ErrBadFile, QStringLiteral("Le fichier d'état « %1 » est illisible : %2 (ligne %3).")
-                                  .arg(QFileInfo(file_).fileName(), what)
-                                  .arg(line));
+                                  .arg(QFileInfo(file_).fileName(), what, QString::number(line)));
     }
     [[noreturn]] void fail(const pugi::xml_node& n, const QString& what) const { failAt(n.offset_debug(), what); }
 
@@ -419,8 +418,7 @@ ReportPtr Application::OpenReport(const QString& fileName) const
         rt::Raise(ErrBadFile, QStringLiteral("Le fichier d'état « %1 » ne peut pas être lu : %2.").arg(QDir::toNativeSeparators(QFileInfo(found).absoluteFilePath()), f.errorString()));
     if (f.size() > MaxFileSize)
         rt::Raise(ErrBadFile, QStringLiteral("Le fichier d'état « %1 » est trop volumineux pour un état (plus de %2 Mo).")
-                                  .arg(QDir::toNativeSeparators(QFileInfo(found).absoluteFilePath()))
-                                  .arg(MaxFileSize / (1024 * 1024)));
+                                  .arg(QDir::toNativeSeparators(QFileInfo(found).absoluteFilePath()), QString::number(MaxFileSize / (1024 * 1024))));
     return readReport(found, f.readAll());
 }
 

@@ -265,7 +265,7 @@ Package Package::fromBytes(const QByteArray& bytes, const QString& shownName)
     // inflated.
     const zip_int64_t n = zip_get_num_entries(p.d->originZip, 0);
     if (n > limits::Parts)
-        raise(ErrTooLarge, QStringLiteral("Le fichier %1 contient trop de parties (plus de %2) pour être ouvert.").arg(shown(shownName)).arg(limits::Parts));
+        raise(ErrTooLarge, QStringLiteral("Le fichier %1 contient trop de parties (plus de %2) pour être ouvert.").arg(shown(shownName), QString::number(limits::Parts)));
     zip_uint64_t inflated = 0;
     for (zip_int64_t i = 0; i < n; ++i) {
         const char* name = zip_get_name(p.d->originZip, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
@@ -326,8 +326,7 @@ pugi::xml_document& Package::xml(const QString& part)
         // Checked here, before anything walks the part.
         if (nestedDeeperThan(*doc, limits::Nesting))
             raise(ErrBadFormat, QStringLiteral("Le fichier %1 est refusé : sa partie %2 imbrique ses éléments sur plus de %3 niveaux.")
-                                    .arg(shown(d->shownName), part)
-                                    .arg(limits::Nesting));
+                                    .arg(shown(d->shownName), part, QString::number(limits::Nesting)));
         e->doc = std::move(doc);
     }
     return *e->doc;
