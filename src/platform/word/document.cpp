@@ -248,16 +248,17 @@ void Document::findTextBoxes(int container)
     };
     std::unordered_map<pugi::xml_node_struct*, Boxes> boxesOfBranch;
     auto boxesIn = [&](pugi::xml_node branch) -> const Boxes& {
-        auto [it, added] = boxesOfBranch.try_emplace(branch.internal_object());
-        if (added)
-            branch.find_node([&](pugi::xml_node n) {
-                if (isName(n, "w:txbxContent")) {
-                    it->second.rank[n.internal_object()] = it->second.list.size();
-                    it->second.list.push_back(n);
-                }
-                return false;
-            });
-        return it->second;
+        if (const auto found = boxesOfBranch.find(branch.internal_object()); found != boxesOfBranch.end())
+            return found->second;
+        Boxes& b = boxesOfBranch[branch.internal_object()];
+        branch.find_node([&](pugi::xml_node n) {
+            if (isName(n, "w:txbxContent")) {
+                b.rank[n.internal_object()] = b.list.size();
+                b.list.push_back(n);
+            }
+            return false;
+        });
+        return b;
     };
     for (pugi::xml_node box : boxes) {
         pugi::xml_node branch = branchOf(box);
