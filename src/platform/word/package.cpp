@@ -39,10 +39,14 @@ bool plainRelative(QStringView name)
     return true;
 }
 
-// Whether the nodes of `doc` nest deeper than `limit` levels, without
-// walking deeper than that.
-bool nestedDeeperThan(const pugi::xml_document& doc, int limit)
+// Whether the nodes of `doc`, parsed from `size` bytes, nest deeper than
+// `limit` levels, without walking deeper than that.
+bool nestedDeeperThan(const pugi::xml_document& doc, qsizetype size, int limit)
 {
+    // Each level takes a start and an end tag, seven bytes at the least
+    // ("<a>", "</a>"): a part smaller than that cannot go so deep.
+    if (size < 7 * qsizetype(limit))
+        return false;
     int depth = 1;
     pugi::xml_node n = doc.first_child();
     while (n) {
@@ -324,7 +328,7 @@ pugi::xml_document& Package::xml(const QString& part)
         if (!result)
             raise(ErrBadFormat, QStringLiteral("Le document %1 est endommagé : sa partie %2 n'est pas lisible.").arg(shown(d->shownName), part));
         // Checked here, before anything walks the part.
-        if (nestedDeeperThan(*doc, limits::Nesting))
+        if (nestedDeeperThan(*doc, data.size(), limits::Nesting))
             raise(ErrBadFormat, QStringLiteral("Le fichier %1 est refusé : sa partie %2 imbrique ses éléments sur plus de %3 niveaux.")
                                     .arg(shown(d->shownName), part, QString::number(limits::Nesting)));
         e->doc = std::move(doc);
