@@ -9,9 +9,16 @@
 #include "platform/runtime/convert.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/strings.h"
+#include "platform/report/report.h"
+#include "platform/report/report_layout.h"
+#include "platform/word/application.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace fuzz {
 
@@ -106,6 +113,104 @@ struct Recordsets {
     }
 };
 
+// A folder of the harness's own, for the files the readers take.
+const QTemporaryDir& folder()
+{
+    static const QTemporaryDir dir;
+    return dir;
+}
+
+QString writeFile(const QString& name, const QByteArray& bytes)
+{
+    const QString file = folder().filePath(name);
+    QFile f(file);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+    return file;
+}
+
+// The parts of a package ("name" NUL "content" NUL ...) zipped by the
+// engine's own writer.
+QByteArray zippedParts(const QByteArray& bytes)
+{
+    word::Package p;
+    const QList<QByteArray> pieces = bytes.split('\0');
+    for (qsizetype i = 0; i + 1 < pieces.size(); i += 2)
+        if (!pieces[i].isEmpty())
+            p.setBytes(QString::fromUtf8(pieces[i]), pieces[i + 1]);
+    return p.zipBytes();
+}
+
+// What the letters do in a document: each bookmark (the first ten) typed
+// over, rows added from the first one's row, a cell typed into.
+void fillLikeALetter(word::Application& app, word::Document& doc, FirstError& errors)
+{
+    QStringList names;
+    for (size_t i = 0; i < doc.stories().size(); ++i) {
+        const word::StoryMap& m = doc.map(int(i));
+        m.text(0, m.length());
+        for (const word::Marker& marker : m.markers)
+            if (word::isName(marker.node, "w:bookmarkStart") && names.size() < 10)
+                names << QString::fromUtf8(marker.node.attribute("w:name").value());
+    }
+    for (const QString& name : names) {
+        errors.step([&] { doc.Bookmarks().Item(name).Range().Text(); });
+        errors.step([&] {
+            doc.Bookmarks().Item(name).Select();
+            app.Selection().TypeText(QStringLiteral("Valeur\tà côté\rsuite"));
+        });
+    }
+    if (names.isEmpty())
+        return;
+    errors.step([&] {
+        doc.Bookmarks().Item(names.front()).Select();
+        app.Selection().EndKey(word::wdRow);
+        app.Selection().MoveRight(word::wdCell);
+        app.Selection().TypeText(QStringLiteral("AB-123-CD"));
+        app.Selection().MoveRight(word::wdCell);
+    });
+}
+
+// The small fixed database of the reports: the vehicle sheet's tables and
+// those of the engine's tests, a few records each.
+const char* const kReportSchema[] = {
+    "CREATE TABLE TVEH (TVEH_IMMAT TEXT(20) CONSTRAINT PrimaryKey PRIMARY KEY, TVEH_MARQUE TEXT(30), TVEH_CODCLI TEXT(10), "
+    "TVEH_ComplIdent TEXT(50), TVEH_Note1 MEMO, TVEH_Note2 MEMO)",
+    "CREATE TABLE TCLI (TCLI_CODE TEXT(10) CONSTRAINT PrimaryKey PRIMARY KEY, TCLI_RS TEXT(50), TCLI_ADRFACT1 TEXT(50), "
+    "TCLI_ADRFACT2 TEXT(50), TCLI_ADRFACT3 TEXT(50), TCLI_CODPFACT TEXT(10), TCLI_VILLEFACT TEXT(40), TCLI_TEL1 TEXT(20))",
+    "CREATE TABLE TVEH_DETAIL (TVEH_DETAIL_Immat TEXT(20), TVEH_DETAIL_TypTrav TEXT(3), TVEH_DETAIL_Period SHORT, TVEH_DETAIL_DatVis DATETIME)",
+    "CREATE TABLE TTYP (TTYP_CODE TEXT(3) CONSTRAINT PrimaryKey PRIMARY KEY, TTYP_LIBELLE TEXT(50))",
+    "INSERT INTO TVEH VALUES ('AB-123-CD', 'RENAULT', 'DUP01', 'Clio', 'Pneus hiver', Null)",
+    "INSERT INTO TVEH VALUES ('L''ÉCLAIR', 'PEUGEOT', 'ABSENT', Null, Null, 'Révision')",
+    "INSERT INTO TCLI VALUES ('DUP01', 'Garage Dupont', '12 rue des Lilas', '', Null, '69003', 'LYON', '04 78 00 00 01')",
+    "INSERT INTO TVEH_DETAIL VALUES ('AB-123-CD', 'VID', 12, #01/31/2024#)",
+    "INSERT INTO TVEH_DETAIL VALUES ('AB-123-CD', 'CT', 24, #08/31/2023#)",
+    "INSERT INTO TVEH_DETAIL VALUES ('AB-123-CD', 'XXX', Null, Null)",
+    "INSERT INTO TTYP VALUES ('VID', 'Vidange')",
+    "INSERT INTO TTYP VALUES ('CT', 'Contrôle technique')",
+    "CREATE TABLE V (IMMAT TEXT(20) CONSTRAINT PrimaryKey PRIMARY KEY, MARQUE TEXT(30), CODCLI TEXT(10), NOTE TEXT(50))",
+    "CREATE TABLE C (CODE TEXT(10) CONSTRAINT PrimaryKey PRIMARY KEY, NOM TEXT(50), VILLE TEXT(40))",
+    "CREATE TABLE W (IMMAT TEXT(20), CODE TEXT(3), PERIOD SHORT, DATVIS DATETIME)",
+    "CREATE TABLE T (CODE TEXT(3) CONSTRAINT PrimaryKey PRIMARY KEY, LIB TEXT(50))",
+    "INSERT INTO V VALUES ('AB-123-CD', 'RENAULT', 'DUP01', 'Pneus hiver')",
+    "INSERT INTO C VALUES ('DUP01', 'Garage Dupont', 'Lyon')",
+    "INSERT INTO W VALUES ('AB-123-CD', 'VID', 12, #01/31/2024#)",
+    "INSERT INTO T VALUES ('VID', 'Vidange')",
+};
+
+QString reportDatabase()
+{
+    static const QString file = [] {
+        const QString f = folder().filePath(QStringLiteral("fiche.mdb"));
+        dao::DatabasePtr db = dao::DBEngine().Workspaces(0).CreateDatabase(f);
+        for (const char* sql : kReportSchema)
+            db->Execute(QString::fromUtf8(sql));
+        db->Close();
+        return f;
+    }();
+    return file;
+}
+
 } // namespace
 
 int sqlStatement(const uint8_t* data, size_t size)
@@ -190,6 +295,42 @@ int settingsFile(const uint8_t* data, size_t size)
     return errors.number();
 }
 
+int wordPackage(const uint8_t* data, size_t size)
+{
+    QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    if (!bytes.startsWith("PK"))
+        bytes = zippedParts(bytes);
+    const QString model = writeFile(QStringLiteral("RELVEH.dotx"), bytes);
+    FirstError errors;
+    errors.step([&] {
+        word::Application app;
+        word::Document& doc = app.Documents().Add(model);
+        fillLikeALetter(app, doc, errors);
+        const QString letter = writeFile(QStringLiteral("lettre.docx"), doc.package().zipBytes());
+        // What the engine writes, it reads again.
+        try {
+            app.Documents().Open(letter);
+        } catch (const rt::RuntimeError& e) {
+            std::fprintf(stderr, "the letter written cannot be read again: %d %s\n", e.Number(), e.what());
+            std::abort();
+        }
+    });
+    return errors.number();
+}
+
+int reportFile(const uint8_t* data, size_t size)
+{
+    FirstError errors;
+    errors.step([&] {
+        const report::ReportPtr rpt = report::readReport(folder().filePath(QStringLiteral("FICHE.RPT")),
+                                                         QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+        for (report::DatabaseTable& t : rpt->Database().Tables())
+            t.setLocation(reportDatabase());
+        report::detail::layOut(*rpt);
+    });
+    return errors.number();
+}
+
 const std::vector<Entry>& entries()
 {
     static const std::vector<Entry> all = {
@@ -198,6 +339,8 @@ const std::vector<Entry>& entries()
         {"conversions", conversions},
         {"format", formatPicture},
         {"settings", settingsFile},
+        {"word", wordPackage},
+        {"report", reportFile},
     };
     return all;
 }

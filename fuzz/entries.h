@@ -23,6 +23,17 @@ int conversions(const uint8_t* data, size_t size);
 int formatPicture(const uint8_t* data, size_t size);
 // The content of a settings file.
 int settingsFile(const uint8_t* data, size_t size);
+// A word-processing package opened as a letter model (its bookmarks and
+// cells repaired), every story walked, its bookmarks read and typed into as
+// the letters do, saved to memory and opened again. Bytes that do not begin
+// with "PK" are the package's parts, each a name and its content ended by a
+// NUL byte, which the harness zips: mutations then reach the XML without
+// breaking the zip's checksums.
+int wordPackage(const uint8_t* data, size_t size);
+// A report file: read, checked (tables, formulas, their cycles) and
+// evaluated on a small fixed database, every table pointed at it, the pages
+// laid out.
+int reportFile(const uint8_t* data, size_t size);
 
 struct Entry {
     const char* name; // the folder of its corpus under fuzz/corpus

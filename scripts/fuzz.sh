@@ -5,8 +5,8 @@
 #
 #   scripts/fuzz.sh                          builds every harness
 #   scripts/fuzz.sh NAME [SECONDS] [OPTION...]
-#       runs fuzz_NAME (sql, criteria, conversions, format, settings) for
-#       SECONDS (300 by default), with libFuzzer's OPTIONs added
+#       runs fuzz_NAME (sql, criteria, conversions, format, settings, word,
+#       report) for SECONDS (300 by default), with libFuzzer's OPTIONs added
 #
 # A run starts from fuzz/corpus/NAME and keeps the inputs it learns in
 # build-fuzz/corpus/NAME; the input of a fault goes to build-fuzz/artifacts/NAME.
@@ -16,7 +16,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
-harnesses=(sql criteria conversions format settings)
+harnesses=(sql criteria conversions format settings word report)
 
 flags="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all -fno-omit-frame-pointer"
 launcher=()
@@ -35,10 +35,13 @@ name=$1
 seconds=${2:-300}
 shift $(( $# >= 2 ? 2 : 1 ))
 dict=()
+max_len=4096
 case $name in
   sql|criteria) dict=(-dict="$root/fuzz/jet.dict") ;;
   format) dict=(-dict="$root/fuzz/format.dict") ;;
+  word) dict=(-dict="$root/fuzz/word.dict"); max_len=65536 ;; # a letter model's parts, unzipped
+  report) dict=(-dict="$root/fuzz/report.dict"); max_len=16384 ;; # the vehicle sheet is 10 KB
 esac
 mkdir -p "$build/corpus/$name" "$build/artifacts/$name"
-exec "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
+exec "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="$max_len" \
   -artifact_prefix="$build/artifacts/$name/" "${dict[@]}" "$@" "$build/corpus/$name" "$root/fuzz/corpus/$name"

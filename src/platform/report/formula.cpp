@@ -10,6 +10,8 @@ namespace report::formula {
 
 enum class Op { Literal, Field, Formula, Concat, Equal, NotEqual, And, Or, DateAdd };
 
+// Concat, And and Or hold every operand of a chain ("a & b & c"), so that
+// a long chain is one node, not a deep tree.
 struct Node {
     Op op = Op::Literal;
     Variant value;     // Literal
@@ -26,6 +28,8 @@ namespace {
 {
     throw rt::RuntimeError(number, label + QStringLiteral(" : ") + detail);
 }
+
+constexpr int ErrStringSpace = 14; // the platform's "out of string space"
 
 enum class Tok { End, Text, Number, Field, FormulaRef, Word, Amp, Eq, Ne, LParen, RParen, Comma, Minus };
 
@@ -60,6 +64,7 @@ private:
     const QString& label_;
     int i_ = 0;
     Token tok_;
+    int nesting_ = 0;
 
     [[noreturn]] void syntax(int pos)
     {
@@ -164,16 +169,34 @@ private:
         return n;
     }
 
-    NodePtr orExpr() { return joined("or", Op::Or, &Parser::andExpr); }
-    NodePtr andExpr() { return joined("and", Op::And, &Parser::comparison); }
-
-    // Operands joined by a keyword, from the left.
-    NodePtr joined(const char* word, Op op, NodePtr (Parser::*operand)())
+    // A parenthesis or a function's arguments: one level deeper.
+    NodePtr nested()
     {
-        NodePtr n = (this->*operand)();
-        while (isWord(word)) {
+        if (++nesting_ > limits::Nesting)
+            fail(rt::ErrSyntax, label_, QStringLiteral("la formule est trop imbriquée (plus de %1 niveaux de parenthèses ou de fonctions).").arg(limits::Nesting));
+        NodePtr n = orExpr();
+        --nesting_;
+        return n;
+    }
+
+    NodePtr orExpr() { return chain(Op::Or, &Parser::andExpr); }
+    NodePtr andExpr() { return chain(Op::And, &Parser::comparison); }
+    NodePtr concatenation() { return chain(Op::Concat, &Parser::primary); }
+
+    bool at(Op op) const { return op == Op::Concat ? tok_.kind == Tok::Amp : isWord(op == Op::And ? "and" : "or"); }
+
+    // Operands joined by "&", "and" or "or": one node holding them all.
+    NodePtr chain(Op op, NodePtr (Parser::*operand)())
+    {
+        NodePtr first = (this->*operand)();
+        if (!at(op))
+            return first;
+        auto n = std::make_shared<Node>();
+        n->op = op;
+        n->args.push_back(std::move(first));
+        while (at(op)) {
             next();
-            n = binary(op, n, (this->*operand)());
+            n->args.push_back((this->*operand)());
         }
         return n;
     }
@@ -185,16 +208,6 @@ private:
             const Op op = tok_.kind == Tok::Eq ? Op::Equal : Op::NotEqual;
             next();
             n = binary(op, n, concatenation());
-        }
-        return n;
-    }
-
-    NodePtr concatenation()
-    {
-        NodePtr n = primary();
-        while (tok_.kind == Tok::Amp) {
-            next();
-            n = binary(Op::Concat, n, primary());
         }
         return n;
     }
@@ -228,7 +241,7 @@ private:
         }
         case Tok::LParen: {
             next();
-            NodePtr inner = orExpr();
+            NodePtr inner = nested();
             expect(Tok::RParen);
             return inner;
         }
@@ -248,7 +261,7 @@ private:
             for (int arg = 0; arg < 3; ++arg) {
                 if (arg > 0)
                     expect(Tok::Comma);
-                n->args.push_back(orExpr());
+                n->args.push_back(nested());
             }
             expect(Tok::RParen);
             return n;
@@ -303,8 +316,33 @@ Variant compare(const Variant& a, const Variant& b, bool equal, const QString& l
     return Variant(equal ? same : !same);
 }
 
+// The depth of the evaluations under way on this thread, through the
+// formulas that formulas name, and what the outermost one evaluates:
+// bounded, so that a long chain of formulas is an error, not a stack
+// overflow.
+thread_local int evaluationDepth = 0;
+thread_local const QString* evaluationStart = nullptr;
+
+class DepthGuard {
+public:
+    explicit DepthGuard(const QString& label)
+    {
+        if (evaluationDepth == 0)
+            evaluationStart = &label;
+        if (++evaluationDepth > limits::Depth) {
+            --evaluationDepth;
+            fail(rt::ErrSyntax, label, QStringLiteral("la formule est trop imbriquée (plus de %1 niveaux depuis « %2 », avec les formules utilisées).")
+                                           .arg(QString::number(limits::Depth), *evaluationStart));
+        }
+    }
+    ~DepthGuard() { --evaluationDepth; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+};
+
 Variant eval(const Node& n, const Context& c, const QString& label)
 {
+    const DepthGuard depth(label);
     switch (n.op) {
     case Op::Literal:
         return n.value;
@@ -312,28 +350,33 @@ Variant eval(const Node& n, const Context& c, const QString& label)
         return c.fieldValue(n.field);
     case Op::Formula:
         return c.formulaValue(n.formula);
-    case Op::Concat:
-        return Variant(displayText(eval(*n.args[0], c, label)) + displayText(eval(*n.args[1], c, label)));
+    case Op::Concat: {
+        QString text;
+        for (const NodePtr& a : n.args) {
+            text += displayText(eval(*a, c, label));
+            if (text.size() > limits::TextLength)
+                fail(ErrStringSpace, label, QStringLiteral("le texte obtenu dépasse %1 caractères.").arg(limits::TextLength));
+        }
+        return Variant(text);
+    }
     case Op::Equal:
     case Op::NotEqual:
         return compare(eval(*n.args[0], c, label), eval(*n.args[1], c, label), n.op == Op::Equal, label);
-    case Op::And: {
-        const Variant a = toBool(eval(*n.args[0], c, label), label);
-        if (!a.isNull() && !a.toBool())
-            return Variant(false);
-        const Variant b = toBool(eval(*n.args[1], c, label), label);
-        if (!b.isNull() && !b.toBool())
-            return Variant(false);
-        return a.isNull() || b.isNull() ? Variant::Null() : Variant(true);
-    }
+    case Op::And:
     case Op::Or: {
-        const Variant a = toBool(eval(*n.args[0], c, label), label);
-        if (!a.isNull() && a.toBool())
-            return Variant(true);
-        const Variant b = toBool(eval(*n.args[1], c, label), label);
-        if (!b.isNull() && b.toBool())
-            return Variant(true);
-        return a.isNull() || b.isNull() ? Variant::Null() : Variant(false);
+        // From the left: the first operand that decides ends the chain (false
+        // for "and", true for "or"); otherwise an empty operand makes the
+        // result empty.
+        const bool decisive = n.op == Op::Or;
+        bool empty = false;
+        for (const NodePtr& a : n.args) {
+            const Variant v = toBool(eval(*a, c, label), label);
+            if (v.isNull())
+                empty = true;
+            else if (v.toBool() == decisive)
+                return Variant(decisive);
+        }
+        return empty ? Variant::Null() : Variant(!decisive);
     }
     case Op::DateAdd: {
         const Variant interval = eval(*n.args[0], c, label);

@@ -22,7 +22,8 @@
 // Every error is a run-time error whose description begins with the label
 // the formula was compiled with ("Formule {@PROCHAINE}", "Formule de
 // sélection"): syntax 3075, unknown field or formula 3070, unknown table
-// 3078, values of the wrong kind 13, a formula that refers to itself 3075.
+// 3078, values of the wrong kind 13, a formula that refers to itself 3075,
+// a formula beyond the limits below 3075 (nesting) or 14 (text length).
 #include "platform/runtime/variant.h"
 
 #include <QString>
@@ -32,6 +33,14 @@
 namespace report::formula {
 
 using rt::Variant;
+
+// What a formula may do, far above what reports hold: a report file anyone
+// can put in the shared folder never exhausts the stack or the memory.
+namespace limits {
+inline constexpr int Nesting = 100;         // parentheses and function calls, one inside another
+inline constexpr int Depth = 1000;          // an evaluation, the formulas it names and those they name included
+inline constexpr int TextLength = 1000000;  // characters of a text that "&" makes
+} // namespace limits
 
 struct FieldRef {
     int table = -1;

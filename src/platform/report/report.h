@@ -288,8 +288,15 @@ using ReportPtr = std::shared_ptr<Report>;
 class Application {
 public:
     // Opens a report file. 53 when the file is missing, 321 when it is not a
-    // report this engine can read; the description names the file.
+    // report this engine can read (not UTF-8, not the format of the README,
+    // a number that is not finite, a file larger than any report); the
+    // description names the file.
     ReportPtr OpenReport(const QString& fileName) const;
 };
+
+// Reads a report from the content of its file, as OpenReport does once the
+// file is read: `fileName` names the file in errors and gives the folder of
+// relative table locations. 321 when the content is not a report.
+ReportPtr readReport(const QString& fileName, const QByteArray& content);
 
 } // namespace report

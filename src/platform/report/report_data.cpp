@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <functional>
 
 namespace report::detail {
 
@@ -113,11 +112,7 @@ void Prepared::openTables()
         };
         if (i > 1) {
             const int dot = def.linkFrom_.indexOf(QLatin1Char('.'));
-            const QString from = def.linkFrom_.left(dot);
-            for (int p = 0; p < int(tables.size()); ++p) {
-                if (tables[size_t(p)].name.compare(from, Qt::CaseInsensitive) == 0)
-                    t.parent = p;
-            }
+            t.parent = tableIndex_.value(def.linkFrom_.left(dot).toCaseFolded(), -1);
             if (dot <= 0 || t.parent < 0)
                 failTable(rt::ErrTableNotFound, t.name,
                           QStringLiteral("le lien « %1 » doit nommer un champ d'une table précédente (TABLE.CHAMP).").arg(def.linkFrom_));
@@ -126,6 +121,8 @@ void Prepared::openTables()
         }
         if (!def.order_.isEmpty())
             t.orderField = fieldOf(t, def.order_, "de tri");
+        if (!tableIndex_.contains(t.name.toCaseFolded()))
+            tableIndex_.insert(t.name.toCaseFolded(), int(tables.size()));
         tables.push_back(std::move(t));
     }
     current_.assign(tables.size(), nullptr);
@@ -133,33 +130,29 @@ void Prepared::openTables()
 
 std::optional<formula::FieldRef> Prepared::field(const QString& table, const QString& field, bool* tableFound) const
 {
-    for (int t = 0; t < int(tables.size()); ++t) {
-        if (tables[size_t(t)].name.compare(table, Qt::CaseInsensitive) != 0)
-            continue;
-        *tableFound = true;
-        const int f = tables[size_t(t)].fieldIndex.value(field.toUpper(), -1);
-        if (f < 0)
-            return std::nullopt;
-        return formula::FieldRef {t, f};
-    }
-    *tableFound = false;
-    return std::nullopt;
+    const int t = tableIndex_.value(table.toCaseFolded(), -1);
+    *tableFound = t >= 0;
+    if (t < 0)
+        return std::nullopt;
+    const int f = tables[size_t(t)].fieldIndex.value(field.toUpper(), -1);
+    if (f < 0)
+        return std::nullopt;
+    return formula::FieldRef {t, f};
 }
 
-int Prepared::formula(const QString& name) const
-{
-    const auto& fs = report.formulas_;
-    for (int i = 1; i <= fs.Count(); ++i) {
-        if (fs.Item(i).name_.compare(name, Qt::CaseInsensitive) == 0)
-            return i - 1;
-    }
-    return -1;
-}
+int Prepared::formula(const QString& name) const { return formulaIndex_.value(name.toCaseFolded(), -1); }
 
 void Prepared::compile()
 {
-    for (const FormulaFieldDefinition& f : report.formulas_)
+    const auto& fs = report.formulas_;
+    for (int i = 0; i < fs.Count(); ++i) {
+        const QString key = fs.Item(i + 1).name_.toCaseFolded();
+        if (!formulaIndex_.contains(key))
+            formulaIndex_.insert(key, i);
+    }
+    for (const FormulaFieldDefinition& f : fs)
         formulas.push_back(formula::Expression::compile(f.text_, *this, QStringLiteral("Formule ") + f.Name()));
+    values_.assign(formulas.size(), Memo());
     checkFormulaCycles();
     selection = formula::Expression::compile(report.selection_, *this, QStringLiteral("Formule de sélection"));
     if (!selection.isEmpty() && tables.empty())
@@ -174,12 +167,8 @@ void Prepared::compile()
             } else if (o.Kind() == KindList) {
                 const auto& l = static_cast<const ListObject&>(o);
                 const QString label = QStringLiteral("Liste « %1 »").arg(l.name_.isEmpty() ? l.table_ : l.name_);
-                int table = -1;
-                for (int t = 1; t < int(tables.size()); ++t) {
-                    if (tables[size_t(t)].name.compare(l.table_, Qt::CaseInsensitive) == 0)
-                        table = t;
-                }
-                if (table < 0)
+                const int table = tableIndex_.value(l.table_.toCaseFolded(), -1);
+                if (table < 1)
                     rt::Raise(rt::ErrTableNotFound,
                               label + QStringLiteral(" : « %1 » n'est pas une table liée de l'état.").arg(l.table_));
                 const int parentList = tables[size_t(tables[size_t(table)].parent)].list;
@@ -204,22 +193,36 @@ void Prepared::compile()
 
 void Prepared::checkFormulaCycles() const
 {
-    // 0 not visited, 1 on the path, 2 done.
+    // A walk in depth of the formulas each one names, on a stack of its own
+    // (a chain of formulas may be long): 0 not visited, 1 on the path, 2 done.
     std::vector<int> state(formulas.size(), 0);
-    std::function<void(int)> visit = [&](int i) {
-        state[size_t(i)] = 1;
-        for (int j : formulas[size_t(i)].formulasUsed()) {
+    struct Step {
+        int formula;
+        size_t next; // the next of the formulas it names
+    };
+    std::vector<Step> path;
+    for (size_t first = 0; first < formulas.size(); ++first) {
+        if (state[first] != 0)
+            continue;
+        state[first] = 1;
+        path.push_back({int(first), 0});
+        while (!path.empty()) {
+            const int i = path.back().formula;
+            const std::vector<int>& used = formulas[size_t(i)].formulasUsed();
+            if (path.back().next == used.size()) {
+                state[size_t(i)] = 2;
+                path.pop_back();
+                continue;
+            }
+            const int j = used[path.back().next++];
             if (state[size_t(j)] == 1)
                 rt::Raise(rt::ErrSyntax, formulas[size_t(i)].label()
                                              + QStringLiteral(" : la formule dépend d'elle-même (par {@%1}).").arg(report.formulas_.Item(j + 1).name_));
-            if (state[size_t(j)] == 0)
-                visit(j);
+            if (state[size_t(j)] == 0) {
+                state[size_t(j)] = 1;
+                path.push_back({j, 0});
+            }
         }
-        state[size_t(i)] = 2;
-    };
-    for (size_t i = 0; i < formulas.size(); ++i) {
-        if (state[i] == 0)
-            visit(int(i));
     }
 }
 
@@ -313,6 +316,7 @@ void Prepared::loadLinked(int listOwner)
 
 void Prepared::setRecord(const Row* record)
 {
+    ++generation_;
     std::fill(current_.begin(), current_.end(), nullptr);
     if (tables.empty())
         return;
@@ -324,6 +328,7 @@ std::vector<Row> Prepared::listRows(int table) { return linkedRows(table); }
 
 void Prepared::setListRow(int table, const Row* row)
 {
+    ++generation_;
     current_[size_t(table)] = row;
     loadLinked(table);
 }
@@ -334,6 +339,14 @@ Variant Prepared::fieldValue(const formula::FieldRef& ref) const
     return r ? (*r)[size_t(ref.field)] : Variant::Null();
 }
 
-Variant Prepared::formulaValue(int index) const { return formulas[size_t(index)].evaluate(*this); }
+Variant Prepared::formulaValue(int index) const
+{
+    Memo& m = values_[size_t(index)];
+    if (m.generation != generation_) {
+        m.value = formulas[size_t(index)].evaluate(*this);
+        m.generation = generation_;
+    }
+    return m.value;
+}
 
 } // namespace report::detail

@@ -56,13 +56,25 @@ public:
     // Resolver
     std::optional<formula::FieldRef> field(const QString& table, const QString& field, bool* tableFound) const override;
     int formula(const QString& name) const override;
-    // Context
+    // Context. A formula's value is worked out once for the current rows:
+    // formulas that name the same formula many times cost its work once.
     rt::Variant fieldValue(const formula::FieldRef& ref) const override;
     rt::Variant formulaValue(int index) const override;
 
 private:
     std::vector<const Row*> current_;
     std::map<QString, dao::DatabasePtr> databases_;
+    // Tables and formula fields by their names without letter case.
+    QHash<QString, int> tableIndex_;
+    QHash<QString, int> formulaIndex_;
+    // The formulas' values for the current rows: a value holds while its
+    // generation is the current one, which each change of rows moves on.
+    struct Memo {
+        rt::Variant value;
+        quint64 generation = 0;
+    };
+    mutable std::vector<Memo> values_;
+    quint64 generation_ = 1;
 
     void openTables();
     void compile();

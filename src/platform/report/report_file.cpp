@@ -9,11 +9,41 @@
 #include <QSet>
 #include <pugixml.hpp>
 
+#include <cmath>
+
 namespace report {
 
 namespace {
 
 constexpr int ErrBadFile = 321; // the platform's "invalid file format"
+constexpr qint64 MaxFileSize = 16 * 1024 * 1024; // far above any report
+
+// The offset of the first byte that is not UTF-8 (overlong forms,
+// surrogates and code points beyond U+10FFFF included), -1 when none.
+qsizetype invalidUtf8(const QByteArray& bytes)
+{
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char c = s[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        // The length of the sequence, and the range of its second byte
+        // (narrower after E0, ED, F0 and F4).
+        const int length = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+        const unsigned char low = c == 0xE0 ? 0xA0 : c == 0xF0 ? 0x90 : 0x80;
+        const unsigned char high = c == 0xED ? 0x9F : c == 0xF4 ? 0x8F : 0xBF;
+        if (length == 0 || i + length > n || s[i + 1] < low || s[i + 1] > high)
+            return i;
+        for (int k = 2; k < length; ++k)
+            if (s[i + k] < 0x80 || s[i + k] > 0xBF)
+                return i;
+        i += length;
+    }
+    return -1;
+}
 
 class Reader {
 public:
@@ -21,6 +51,8 @@ public:
 
     std::shared_ptr<Report> read()
     {
+        if (const qsizetype bad = invalidUtf8(bytes_); bad >= 0)
+            failAt(bad, QStringLiteral("le texte n'est pas en UTF-8"));
         const pugi::xml_parse_result parsed = doc_.load_buffer(bytes_.constData(), size_t(bytes_.size()),
                                                              pugi::parse_default, pugi::encoding_utf8);
         if (!parsed)
@@ -67,8 +99,7 @@ private:
     {
         const int line = offset >= 0 ? int(bytes_.left(int(offset)).count('\n')) + 1 : 0;
         rt::Raise(ErrBadFile, QStringLiteral("Le fichier d'état « %1 » est illisible : %2 (ligne %3).")
-                                  .arg(QFileInfo(file_).fileName(), what)
-                                  .arg(line));
+                                  .arg(QFileInfo(file_).fileName(), what, QString::number(line)));
     }
     [[noreturn]] void fail(const pugi::xml_node& n, const QString& what) const { failAt(n.offset_debug(), what); }
 
@@ -95,7 +126,7 @@ private:
         }
         bool ok = false;
         const double v = QString::fromUtf8(a.value()).trimmed().toDouble(&ok);
-        if (!ok || v < -10000 || v > 10000)
+        if (!ok || !std::isfinite(v) || v < -10000 || v > 10000)
             fail(n, QStringLiteral("« %1 » n'est pas un nombre (attribut %2)").arg(QString::fromUtf8(a.value()), QString::fromUtf8(attr)));
         return v;
     }
@@ -385,7 +416,12 @@ ReportPtr Application::OpenReport(const QString& fileName) const
     QFile f(found);
     if (!f.open(QIODevice::ReadOnly))
         rt::Raise(ErrBadFile, QStringLiteral("Le fichier d'état « %1 » ne peut pas être lu : %2.").arg(QDir::toNativeSeparators(QFileInfo(found).absoluteFilePath()), f.errorString()));
-    return Reader(found, f.readAll()).read();
+    if (f.size() > MaxFileSize)
+        rt::Raise(ErrBadFile, QStringLiteral("Le fichier d'état « %1 » est trop volumineux pour un état (plus de %2 Mo).")
+                                  .arg(QDir::toNativeSeparators(QFileInfo(found).absoluteFilePath()), QString::number(MaxFileSize / (1024 * 1024))));
+    return readReport(found, f.readAll());
 }
+
+ReportPtr readReport(const QString& fileName, const QByteArray& content) { return Reader(fileName, content).read(); }
 
 } // namespace report

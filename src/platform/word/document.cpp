@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <set>
+#include <unordered_map>
 
 namespace word {
 
@@ -239,14 +240,25 @@ void Document::findTextBoxes(int container)
                 return a;
         return pugi::xml_node();
     };
-    auto boxesIn = [](pugi::xml_node branch) {
-        std::vector<pugi::xml_node> v;
+    // The boxes of each branch in order, and the rank of each, found once:
+    // a branch may hold many.
+    struct Boxes {
+        std::vector<pugi::xml_node> list;
+        std::unordered_map<pugi::xml_node_struct*, size_t> rank;
+    };
+    std::unordered_map<pugi::xml_node_struct*, Boxes> boxesOfBranch;
+    auto boxesIn = [&](pugi::xml_node branch) -> const Boxes& {
+        if (const auto found = boxesOfBranch.find(branch.internal_object()); found != boxesOfBranch.end())
+            return found->second;
+        Boxes& b = boxesOfBranch[branch.internal_object()];
         branch.find_node([&](pugi::xml_node n) {
-            if (isName(n, "w:txbxContent"))
-                v.push_back(n);
+            if (isName(n, "w:txbxContent")) {
+                b.rank[n.internal_object()] = b.list.size();
+                b.list.push_back(n);
+            }
             return false;
         });
-        return v;
+        return b;
     };
     for (pugi::xml_node box : boxes) {
         pugi::xml_node branch = branchOf(box);
@@ -259,11 +271,10 @@ void Document::findTextBoxes(int container)
         s.container = container;
         if (branch) {
             // The same box in the second branch, by its rank.
-            const std::vector<pugi::xml_node> mine = boxesIn(branch);
-            const std::vector<pugi::xml_node> theirs = boxesIn(branch.parent().child("mc:Fallback"));
-            for (size_t k = 0; k < mine.size() && k < theirs.size(); ++k)
-                if (mine[k] == box)
-                    s.twin = theirs[k];
+            const size_t k = boxesIn(branch).rank.at(box.internal_object());
+            const std::vector<pugi::xml_node>& theirs = boxesIn(branch.parent().child("mc:Fallback")).list;
+            if (k < theirs.size())
+                s.twin = theirs[k];
         }
         stories_.push_back(s);
     }

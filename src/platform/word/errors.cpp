@@ -7,6 +7,7 @@ namespace word {
 QString errorText(int number)
 {
     switch (number) {
+    case ErrTooLarge: return QStringLiteral("Le document est trop volumineux pour être ouvert.");
     case ErrServerGone: return QStringLiteral("Le serveur distant n'existe pas ou n'est pas disponible.");
     case ErrCommandFailed: return QStringLiteral("La commande a échoué.");
     case ErrNoDocument: return QStringLiteral("Cette commande n'est pas disponible parce qu'aucun document n'est ouvert.");

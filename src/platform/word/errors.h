@@ -6,6 +6,7 @@
 namespace word {
 
 enum ErrNum : int {
+    ErrTooLarge = 7,              // the platform's "out of memory": a file beyond the engine's limits
     ErrServerGone = 462,          // the application has quit
     ErrCommandFailed = 4198,
     ErrNoDocument = 4248,

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QSet>
 
@@ -27,6 +28,51 @@ namespace {
 const QString kContentTypes = QStringLiteral("[Content_Types].xml");
 
 QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
+
+QString megabytes(qint64 bytes) { return QString::number(bytes / (1024 * 1024)); }
+
+// Whether a part name is a plain relative path: no root, drive or
+// backslash, no empty, "." or ".." folder. Any other name could reach a
+// file outside the package once copied into a document.
+bool plainRelative(QStringView name)
+{
+    if (name.isEmpty() || name.contains(u'\\'))
+        return false;
+    if (name.size() >= 2 && name[1] == u':' && name[0].isLetter())
+        return false;
+    for (const QStringView folder : name.tokenize(u'/'))
+        if (folder.isEmpty() || folder == u"." || folder == u"..")
+            return false;
+    return true;
+}
+
+// Whether the nodes of `doc`, parsed from `size` bytes, nest deeper than
+// `limit` levels, without walking deeper than that.
+bool nestedDeeperThan(const pugi::xml_document& doc, qsizetype size, int limit)
+{
+    // Each level takes a start and an end tag, seven bytes at the least
+    // ("<a>", "</a>"): a part smaller than that cannot go so deep.
+    if (size < 7 * qsizetype(limit))
+        return false;
+    int depth = 1;
+    pugi::xml_node n = doc.first_child();
+    while (n) {
+        if (depth > limit)
+            return true;
+        if (pugi::xml_node child = n.first_child()) {
+            n = child;
+            ++depth;
+            continue;
+        }
+        while (n && !n.next_sibling()) {
+            n = n.parent();
+            --depth;
+        }
+        if (n)
+            n = n.next_sibling();
+    }
+    return false;
+}
 
 struct PugiWriter : pugi::xml_writer {
     QByteArray* out;
@@ -106,10 +152,16 @@ struct Package::Impl {
         RawEntry raw;                           // the stored bytes, once read for a save
         RawEntry fresh;                         // the new content compressed, until it changes again
     };
+    QString shownName; // the file, as messages name it
+    qint64 xmlParsed = 0; // the bytes of the XML parts parsed so far
     QByteArray origin;
     zip_source_t* originSource = nullptr;
     zip_t* originZip = nullptr;
     std::vector<Entry> entries;
+    // The first part not removed under each name, and under each name
+    // without letter case.
+    QHash<QString, size_t> byName;
+    QHash<QString, size_t> byFoldedName;
     QByteArray archive; // the last archive written (its room is kept for the next)
 
     ~Impl()
@@ -118,17 +170,37 @@ struct Package::Impl {
             zip_discard(originZip);
     }
 
-    Entry* find(const QString& part)
+    void index(size_t i)
     {
-        for (Entry& e : entries)
-            if (!e.removed && e.name == part)
-                return &e;
-        for (Entry& e : entries)
-            if (!e.removed && e.name.compare(part, Qt::CaseInsensitive) == 0)
-                return &e;
-        return nullptr;
+        if (!byName.contains(entries[i].name))
+            byName.insert(entries[i].name, i);
+        const QString folded = entries[i].name.toCaseFolded();
+        if (!byFoldedName.contains(folded))
+            byFoldedName.insert(folded, i);
+    }
+    void reindex()
+    {
+        byName.clear();
+        byFoldedName.clear();
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (!entries[i].removed)
+                index(i);
     }
 
+    Entry* find(const QString& part)
+    {
+        auto it = byName.constFind(part);
+        if (it == byName.cend()) {
+            it = byFoldedName.constFind(part.toCaseFolded());
+            if (it == byFoldedName.cend())
+                return nullptr;
+        }
+        return &entries[*it];
+    }
+
+    // The part inflated. Its size as the zip states it is checked before
+    // anything is inflated; inflating stops at that size, and a part that
+    // holds more than it states, or whose checksum is wrong, gives nothing.
     QByteArray read(const Entry& e) const
     {
         if (e.hasData)
@@ -137,16 +209,21 @@ struct Package::Impl {
             return {};
         zip_stat_t st;
         zip_stat_init(&st);
-        if (zip_stat_index(originZip, zip_uint64_t(e.index), 0, &st) != 0)
+        if (zip_stat_index(originZip, zip_uint64_t(e.index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
             return {};
+        if (st.size > zip_uint64_t(limits::Part))
+            raise(ErrTooLarge, QStringLiteral("Le fichier %1 est trop volumineux : sa partie %2 dépasse %3 Mo une fois décompressée.")
+                                   .arg(shown(shownName), e.name, megabytes(limits::Part)));
         zip_file_t* f = zip_fopen_index(originZip, zip_uint64_t(e.index), 0);
         if (!f)
             return {};
         QByteArray buf;
         buf.resize(qsizetype(st.size));
         const zip_int64_t n = zip_fread(f, buf.data(), st.size);
+        char more = 0;
+        const zip_int64_t beyond = n < 0 ? -1 : zip_fread(f, &more, 1); // 0 at the end, once the checksum is verified
         zip_fclose(f);
-        if (n < 0)
+        if (n < 0 || beyond != 0)
             return {};
         buf.resize(qsizetype(n));
         return buf;
@@ -164,8 +241,11 @@ Package& Package::operator=(Package&&) noexcept = default;
 Package Package::fromFile(const QString& path)
 {
     QFile f(path);
-    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
+    const QFileInfo info(path);
+    if (!info.isFile() || !f.open(QIODevice::ReadOnly))
         raise(ErrFileNotFound, QStringLiteral("Ce fichier est introuvable : %1").arg(shown(path)));
+    if (info.size() > limits::Package)
+        raise(ErrTooLarge, QStringLiteral("Le fichier %1 est trop volumineux pour être ouvert (plus de %2 Mo).").arg(shown(path), megabytes(limits::Package)));
     return fromBytes(f.readAll(), path);
 }
 
@@ -177,6 +257,7 @@ Package Package::fromBytes(const QByteArray& bytes, const QString& shownName)
     if (!bytes.startsWith("PK"))
         raise(ErrBadFormat, notOpenXml);
     Package p;
+    p.d->shownName = shownName;
     p.d->origin = bytes;
     zip_error_t err;
     zip_error_init(&err);
@@ -191,18 +272,34 @@ Package Package::fromBytes(const QByteArray& bytes, const QString& shownName)
         raise(ErrBadFormat, notOpenXml);
     }
     zip_error_fini(&err);
+    // The names and sizes the zip states, checked before any part is
+    // inflated.
     const zip_int64_t n = zip_get_num_entries(p.d->originZip, 0);
+    if (n > limits::Parts)
+        raise(ErrTooLarge, QStringLiteral("Le fichier %1 contient trop de parties (plus de %2) pour être ouvert.").arg(shown(shownName), QString::number(limits::Parts)));
+    zip_uint64_t inflated = 0;
     for (zip_int64_t i = 0; i < n; ++i) {
         const char* name = zip_get_name(p.d->originZip, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
         if (!name)
             continue;
         const QString part = QString::fromUtf8(name);
+        if (!plainRelative(part.endsWith(QLatin1Char('/')) ? QStringView(part).chopped(1) : QStringView(part)))
+            raise(ErrBadFormat, QStringLiteral("Le fichier %1 est refusé : le nom de partie « %2 » n'est pas un chemin relatif simple.")
+                                    .arg(shown(shownName), part));
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(p.d->originZip, zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE))
+            inflated += std::min(st.size, zip_uint64_t(limits::Package) + 1);
+        if (inflated > zip_uint64_t(limits::Package))
+            raise(ErrTooLarge, QStringLiteral("Le fichier %1 est trop volumineux : ses parties dépassent %2 Mo une fois décompressées.")
+                                   .arg(shown(shownName), megabytes(limits::Package)));
         if (part.endsWith(QLatin1Char('/')))
             continue; // a folder entry
         Impl::Entry e;
         e.name = part;
         e.index = i;
         p.d->entries.push_back(std::move(e));
+        p.d->index(p.d->entries.size() - 1);
     }
     if (!p.has(kContentTypes))
         raise(ErrBadFormat, notOpenXml);
@@ -227,12 +324,20 @@ pugi::xml_document& Package::xml(const QString& part)
         raise(ErrBadFormat, QStringLiteral("Le document est incomplet : la partie %1 manque.").arg(part));
     if (!e->doc) {
         const QByteArray data = d->read(*e);
+        d->xmlParsed += data.size();
+        if (d->xmlParsed > limits::Xml)
+            raise(ErrTooLarge, QStringLiteral("Le fichier %1 est trop volumineux : ses parties XML dépassent %2 Mo une fois décompressées.")
+                                   .arg(shown(d->shownName), megabytes(limits::Xml)));
         auto doc = std::make_unique<pugi::xml_document>();
         const auto result = doc->load_buffer(data.constData(), size_t(data.size()),
                                              pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata_single,
                                              pugi::encoding_auto);
         if (!result)
-            raise(ErrBadFormat, QStringLiteral("Le document est endommagé : la partie %1 n'est pas lisible.").arg(part));
+            raise(ErrBadFormat, QStringLiteral("Le document %1 est endommagé : sa partie %2 n'est pas lisible.").arg(shown(d->shownName), part));
+        // Checked here, before anything walks the part.
+        if (nestedDeeperThan(*doc, data.size(), limits::Nesting))
+            raise(ErrBadFormat, QStringLiteral("Le fichier %1 est refusé : sa partie %2 imbrique ses éléments sur plus de %3 niveaux.")
+                                    .arg(shown(d->shownName), part, QString::number(limits::Nesting)));
         e->doc = std::move(doc);
     }
     return *e->doc;
@@ -270,6 +375,7 @@ void Package::setBytes(const QString& part, const QByteArray& data)
         d->entries.push_back(Impl::Entry{});
         e = &d->entries.back();
         e->name = part;
+        d->index(d->entries.size() - 1);
     }
     e->doc.reset();
     e->dirty = false;
@@ -284,6 +390,7 @@ void Package::remove(const QString& part)
     if (Impl::Entry* e = d->find(part)) {
         e->removed = true;
         e->doc.reset();
+        d->reindex();
         changed_ = true;
     }
 }

@@ -35,6 +35,18 @@ inline constexpr const char* Settings = "http://schemas.openxmlformats.org/offic
 inline constexpr const char* VbaProject = "http://schemas.microsoft.com/office/2006/relationships/vbaProject";
 } // namespace rel
 
+// What a package may hold: far above the documents word processors write,
+// so that a file anyone can put in the shared folder neither exhausts the
+// memory nor the stack. Beyond them, a package is refused before its parts
+// are inflated or walked.
+namespace limits {
+inline constexpr qint64 Package = 256 * 1024 * 1024; // the file, and its parts inflated together
+inline constexpr qint64 Part = 64 * 1024 * 1024;     // one part inflated
+inline constexpr qint64 Xml = 64 * 1024 * 1024;      // the XML parts parsed, together (their nodes take some 20 times that)
+inline constexpr int Parts = 65535;                   // parts of a zip without its large-archive extension
+inline constexpr int Nesting = 1000;                  // levels of XML nodes in a part
+} // namespace limits
+
 struct Relationship {
     QString id;
     QString type;
@@ -50,8 +62,9 @@ public:
     Package(Package&&) noexcept;
     Package& operator=(Package&&) noexcept;
 
-    // Reads a package from a file or from bytes. A file that is no zip
-    // raises ErrBadFormat naming `shownName`.
+    // Reads a package from a file or from bytes. A file that is no zip, or
+    // whose part names are not plain relative paths, raises ErrBadFormat; a
+    // file beyond the limits above, ErrTooLarge; both name `shownName`.
     static Package fromFile(const QString& path);
     static Package fromBytes(const QByteArray& bytes, const QString& shownName);
 
@@ -59,7 +72,9 @@ public:
     QStringList partNames() const;
 
     // The XML of a part, parsed on first use; raises ErrBadFormat when the
-    // part is missing or not well-formed XML.
+    // part is missing, not well-formed XML or nested deeper than the limit
+    // (checked before anything walks it), ErrTooLarge when it inflates
+    // beyond its limit or takes the XML parsed beyond theirs.
     pugi::xml_document& xml(const QString& part);
     // The bytes of a part, as stored (uncompressed).
     QByteArray bytes(const QString& part) const;

@@ -108,6 +108,22 @@ TEST_F(Formula, AFormulaNoObjectShowsIsStillChecked)
     EXPECT_TRUE(text.startsWith(QStringLiteral("Formule {@AUTRE} : "))) << text.toStdString();
 }
 
+TEST_F(Formula, AFormulaIsWorkedOutAgainForEachRecordAndEachListRow)
+{
+    // LIGNE names the list's table: outside the list its fields are empty.
+    auto rpt = open(QString::fromUtf8(garageTables)
+                    + QStringLiteral("<formulas><formula name=\"VEH\">{V.IMMAT} &amp; ' :'</formula>"
+                                     "<formula name=\"LIGNE\">{@VEH} &amp; ' ' &amp; {W.CODE} &amp; '/' &amp; {T.LIB}</formula></formulas>"
+                                     "<selection>{V.MARQUE} = 'RENAULT'</selection>"
+                                     "<section kind=\"details\" height=\"30\">"
+                                     "<field x=\"0\" y=\"0\" w=\"150\" h=\"5\" value=\"{@LIGNE}\"/>"
+                                     "<list x=\"0\" y=\"6\" table=\"W\"><column header=\"Travail\" value=\"{@LIGNE}\" width=\"100\"/></list>"
+                                     "</section>"));
+    EXPECT_EQ(texts(layOut(*rpt).at(0)),
+              (QStringList{QStringLiteral("AB-123-CD : /"), QStringLiteral("Travail"), QStringLiteral("AB-123-CD : CT/Contrôle technique"),
+                           QStringLiteral("AB-123-CD : VID/Vidange"), QStringLiteral("GH-404-JK : /"), QStringLiteral("Travail")}));
+}
+
 TEST_F(Formula, TextLiteralDoublesQuotes)
 {
     EXPECT_EQ(report::formula::textLiteral(QStringLiteral("L'ÉCLAIR 1")), QStringLiteral("'L''ÉCLAIR 1'"));

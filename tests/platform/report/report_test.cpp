@@ -37,6 +37,11 @@ TEST_F(ReportTest, AFileThatIsNoReportIsError321NamingFileAndLine)
         {"<report>\n<section kind=\"details\" height=\"5\"><field x=\"0\" y=\"0\" w=\"10\" h=\"5\" value=\"V.IMMAT\"/></section></report>", "V.IMMAT"},
         {"<report>\n<tables><table name=\"V\"/><table name=\"C\"/></tables></report>", "liée"},
         {"<report>\n<formulas><formula name=\"A\"/><formula name=\"a\"/></formulas></report>", "deux fois"},
+        // Numbers that are not finite.
+        {"<report>\n<section kind=\"details\" height=\"nan\"/></report>", "« nan » n'est pas un nombre (attribut height)"},
+        {"<report>\n<font size=\"NaN\"/></report>", "(attribut size)"},
+        {"<report>\n<page left=\"inf\"/></report>", "(attribut left)"},
+        {"<report>\n<section kind=\"details\" height=\"5\"><text x=\"0\" y=\"-infinity\" w=\"10\" h=\"5\">a</text></section></report>", "(attribut y)"},
     };
     for (const Bad& c : cases) {
         write(QStringLiteral("MAUVAIS.RPT"), QString::fromUtf8(c.text));

@@ -34,7 +34,9 @@ QByteArray run(const QByteArray& text, const QByteArray& rPr)
     return r + "<w:t xml:space=\"preserve\">" + text + "</w:t></w:r>";
 }
 
-void writeTemplate(const QString& path, const TemplateSpec& spec)
+void writeTemplate(const QString& path, const TemplateSpec& spec) { writePackage(path, templateParts(spec)); }
+
+Parts templateParts(const TemplateSpec& spec)
 {
     const QByteArray decl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
     const QByteArray mainType = !spec.isTemplate ? "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"
@@ -98,7 +100,7 @@ void writeTemplate(const QString& path, const TemplateSpec& spec)
                                                    "</w:styles>"},
         {QStringLiteral("word/settings.xml"), decl + "<w:settings " + namespaces() + "><w:defaultTabStop w:val=\"708\"/></w:settings>"},
     });
-    writePackage(path, parts);
+    return parts;
 }
 
 void fillLetter(word::Application& app, const QString& letter, const QList<std::pair<QString, QString>>& header,

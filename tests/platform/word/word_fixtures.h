@@ -33,6 +33,8 @@ QByteArray namespaces();
 
 // Writes a template (or document) of that content.
 void writeTemplate(const QString& path, const TemplateSpec& spec);
+// Its parts.
+Parts templateParts(const TemplateSpec& spec);
 
 // A run of text in a paragraph, with optional run properties.
 QByteArray run(const QByteArray& text, const QByteArray& rPr = QByteArray());
