@@ -5,8 +5,11 @@
 #include <QFileInfo>
 #include <QSysInfo>
 
+#include <dirent.h>
+
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <csignal>
 
 namespace word {
@@ -55,14 +58,26 @@ bool processEnded(qint64 pid)
 
 void removeEnded(const QString& folder, const QString& prefix)
 {
-    const QDir dir(folder);
-    // No name filter: the prefix may hold characters that a filter reads
-    // as wildcards.
-    const QFileInfoList entries
-        = dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo& entry : entries) {
-        if (!processEnded(ownerOf(entry.fileName(), prefix)))
+    // The names as the system lists them, nothing else read: a shared
+    // folder may hold thousands of letters, and only the entries named after
+    // `prefix` are looked at (no name filter either: the prefix may hold
+    // characters that a filter reads as wildcards).
+    DIR* listing = ::opendir(QFile::encodeName(folder).constData());
+    if (!listing)
+        return;
+    const QByteArray start = QFile::encodeName(prefix);
+    QStringList ended;
+    while (const dirent* e = ::readdir(listing)) {
+        if (std::strncmp(e->d_name, start.constData(), size_t(start.size())) != 0)
             continue;
+        const QString name = QFile::decodeName(e->d_name);
+        if (processEnded(ownerOf(name, prefix)))
+            ended << name;
+    }
+    ::closedir(listing);
+    const QDir dir(folder);
+    for (const QString& name : ended) {
+        const QFileInfo entry(dir.filePath(name));
         if (entry.isDir() && !entry.isSymLink())
             QDir(entry.filePath()).removeRecursively();
         else
