@@ -42,14 +42,16 @@ std::vector<Interval> merged(std::vector<Interval> v)
     return out;
 }
 
-// `a` less what `b` covers (both merged).
+// `a` less what `b` covers (both merged): one pass over both, in order.
 std::vector<Interval> minus(const std::vector<Interval>& a, const std::vector<Interval>& b)
 {
     std::vector<Interval> out;
+    size_t first = 0; // the first of `b` that does not end above the current interval of `a`
     for (Interval i : a) {
-        for (const Interval& c : b) {
-            if (c.b <= i.a || c.a >= i.b)
-                continue;
+        while (first < b.size() && b[first].b <= i.a)
+            ++first;
+        for (size_t k = first; k < b.size() && b[k].a < i.b; ++k) {
+            const Interval& c = b[k];
             if (c.a > i.a)
                 out.push_back({i.a, c.a});
             i.a = std::max(i.a, c.b);
@@ -141,26 +143,23 @@ private:
         }
     }
 
-    // The tops of the objects that take space, above and below `top`.
+    // The tops of the objects that take space, in order (closeUp reads them
+    // once), and those above and below `top`: found by halving, so that a
+    // section of many objects is laid out in n log n.
+    std::vector<double> tops_;
+
     double nextTop(double top) const
     {
-        double next = s_.height_;
-        for (const Filled& f : objs_) {
-            const double t = f.object->rect_.top();
-            if (takesSpace(*f.object) && t > top + Eps)
-                next = std::min(next, t);
-        }
+        const auto it = std::upper_bound(tops_.begin(), tops_.end(), top + Eps);
+        const double next = it == tops_.end() ? s_.height_ : std::min(s_.height_, *it);
         return std::max(next, top);
     }
     std::optional<double> previousTop(double top) const
     {
-        std::optional<double> previous;
-        for (const Filled& f : objs_) {
-            const double t = f.object->rect_.top();
-            if (takesSpace(*f.object) && t < top - Eps && (!previous || t > *previous))
-                previous = t;
-        }
-        return previous;
+        const auto it = std::lower_bound(tops_.begin(), tops_.end(), top - Eps);
+        if (it == tops_.begin())
+            return std::nullopt;
+        return *std::prev(it);
     }
 
     // Removes the space that only suppressed objects held; everything below
@@ -170,6 +169,11 @@ private:
     // the next object or its own bottom.
     void closeUp()
     {
+        tops_.clear();
+        for (const Filled& f : objs_)
+            if (takesSpace(*f.object))
+                tops_.push_back(f.object->rect_.top());
+        std::sort(tops_.begin(), tops_.end());
         std::vector<Interval> gone, kept;
         for (const Filled& f : objs_) {
             if (!takesSpace(*f.object))
@@ -183,15 +187,19 @@ private:
                 kept.push_back({r.top(), std::max(next, r.bottom())});
             }
         }
+        // The closed intervals are in order and apart: the space closed
+        // above y is the sum of those that end above it (kept as running
+        // sums) and the part of the one it falls in.
         const std::vector<Interval> closed = minus(merged(gone), merged(kept));
+        std::vector<double> closedBefore {0};
+        for (const Interval& i : closed)
+            closedBefore.push_back(closedBefore.back() + (i.b - i.a));
         auto map = [&](double y) {
-            double d = 0;
-            for (const Interval& i : closed) {
-                if (i.b <= y)
-                    d += i.b - i.a;
-                else if (i.a < y)
-                    d += y - i.a;
-            }
+            const auto it = std::upper_bound(closed.begin(), closed.end(), y, [](double v, const Interval& i) { return v < i.b; });
+            const size_t k = size_t(it - closed.begin());
+            double d = closedBefore[k];
+            if (it != closed.end() && it->a < y)
+                d += y - it->a;
             return y - d;
         };
         for (Filled& f : objs_) {
@@ -222,13 +230,15 @@ private:
         }
         if (growths.empty())
             return;
+        // In order of where they start, with running sums: what moves y is
+        // the growths that start above it.
+        std::stable_sort(growths.begin(), growths.end(), [](const Growth& a, const Growth& b) { return a.from < b.from; });
+        std::vector<double> grownBefore {0};
+        for (const Growth& g : growths)
+            grownBefore.push_back(grownBefore.back() + g.delta);
         auto shift = [&](double y) {
-            double d = 0;
-            for (const Growth& g : growths) {
-                if (g.from <= y + Eps)
-                    d += g.delta;
-            }
-            return y + d;
+            const auto it = std::upper_bound(growths.begin(), growths.end(), y + Eps, [](double v, const Growth& g) { return v < g.from; });
+            return y + grownBefore[size_t(it - growths.begin())];
         };
         for (Filled& f : objs_) {
             const double h = f.bottom - f.top;

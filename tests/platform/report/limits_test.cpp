@@ -93,6 +93,31 @@ TEST_F(Limits, WorkGrowsWithTheNumberOfFormulasNotTheirUses)
         check(c);
 }
 
+TEST_F(Limits, ASectionOfThousandsOfObjectsIsClosedUpLineByLine)
+{
+    // 6,000 lines 0.1 mm apart, every other one empty and suppressed: each
+    // line that stays moves up by the lines closed above it (the layout
+    // finds them by halving, not by a pass over every object per object).
+    const int n = 6000;
+    QString lines;
+    for (int i = 0; i < n; ++i)
+        lines += QStringLiteral("<text x=\"0\" y=\"%1\" w=\"10\" h=\"0.1\" suppressIfEmpty=\"true\">%2</text>")
+                     .arg(i * 0.1)
+                     .arg(i % 2 ? QString() : QStringLiteral("L%1").arg(i));
+    auto rpt = open(QString::fromUtf8(garageTables)
+                    + QStringLiteral("<selection>{V.IMMAT} = 'AB-123-CD'</selection><section kind=\"details\" height=\"%1\">").arg(n * 0.1)
+                    + lines + QStringLiteral("</section>"));
+    const auto pages = layOut(*rpt);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(texts(pages.at(0)).size(), n / 2);
+    const double base = itemOf(pages.at(0), QStringLiteral("L0"))->rect.top();
+    for (int i = 0; i < n; i += 2) {
+        const report::detail::Item* it = itemOf(pages.at(0), QStringLiteral("L%1").arg(i));
+        ASSERT_NE(it, nullptr) << i;
+        EXPECT_NEAR(it->rect.top() - base, i / 2 * 0.1, 1e-6) << i;
+    }
+}
+
 TEST_F(Limits, TextThatIsNotUtf8IsRefusedWithItsLine)
 {
     struct Case {
