@@ -195,8 +195,8 @@ private:
     bool Retour_Refuse = false;
     // The vehicle whose works the works grid holds: its registration ("" for
     // a vehicle being created) and its record's bookmark in the list's data
-    // control. The save writes the grid's lines only for that vehicle, under
-    // its registration as the boxes give it.
+    // control. The save writes the grid's lines only when the vehicle saved
+    // is that one, under its registration as the boxes give it.
     QString Immat_Travaux;
     QByteArray Signet_Travaux;
     // The bookmark of the current vehicle, empty for one being created.

@@ -83,6 +83,13 @@ bool FFICVEH::Enregistre()
         }
         rs->setBookmark(rs->LastModified());
 
+        // A grid that held another vehicle's works writes none of them: it
+        // reads this one's.
+        if (!Ses_Travaux) {
+            Charge_Travaux();
+            return;
+        }
+
         // Its works: each line with a type of works gets its last visit in
         // the short date form and the registration shown; a last line
         // without type is dropped, another one is left unwritten. A line is
@@ -90,15 +97,8 @@ bool FFICVEH::Enregistre()
         // only its changed cells and the registration: a work changed
         // meanwhile by another instance and left alone here keeps that
         // change.
-        // A line is written only for this vehicle: one read for it (under
-        // its registration as read), or one typed for it (under no
-        // registration yet, or the one the boxes give).
         grid::Grid* g = DBG_DETAIL;
         const QString Immat = CTX_IMMAT->Text();
-        auto A_Lui = [&](int Ligne) {
-            const QString De = g->GetText(4, Ligne);
-            return Ses_Travaux && (De.isEmpty() || De == Immat_Travaux || De == Immat);
-        };
         const int n = g->MaxRows();
         for (int Ligne = 1; Ligne <= n; ++Ligne) {
             auto Marque = [&](int Col, const QString& Texte) {
@@ -107,11 +107,7 @@ bool FFICVEH::Enregistre()
                 g->setRow(Ligne);
                 g->setCellChanged(true);
             };
-            if (!A_Lui(Ligne)) {
-                g->setRow(Ligne);
-                g->setCol(-1);
-                g->setCellChanged(false);
-            } else if (!g->GetText(1, Ligne).isEmpty()) {
+            if (!g->GetText(1, Ligne).isEmpty()) {
                 const QString Visite = g->GetText(3, Ligne);
                 if (!Visite.isEmpty()) {
                     const QString Courte = rt::Format(rt::CDate(rt::Variant(Visite)), QStringLiteral("dd/mm/yyyy"));
@@ -136,16 +132,11 @@ bool FFICVEH::Enregistre()
         g->setChangeMade(false);
         g->setMaxRows(g->DataRowCnt());
         // A new vehicle or a vehicle renamed: its works are now those of the
-        // registration shown (the grid keeps what was typed, written or
-        // not). A grid that held another vehicle's works reads this one's.
-        if (!Ses_Travaux) {
-            Charge_Travaux();
-        } else {
-            Signet_Travaux = Signet_Courant();
-            if (Immat_Travaux != Immat) {
-                Immat_Travaux = Immat;
-                DBD_DETAIL->setRecordSource(Sql_Travaux(Immat));
-            }
+        // registration shown (the grid keeps what was typed, written or not).
+        Signet_Travaux = Signet_Courant();
+        if (Immat_Travaux != Immat) {
+            Immat_Travaux = Immat;
+            DBD_DETAIL->setRecordSource(Sql_Travaux(Immat));
         }
     });
 }

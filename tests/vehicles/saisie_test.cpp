@@ -160,6 +160,29 @@ TEST_F(Saisie, WorksNeverMoveToAnotherVehicle)
     }
 }
 
+TEST_F(Saisie, ASaveOfAnotherRecordThanTheWorksWereReadForWritesNoneOfThem)
+{
+    // The list's data control moved by another way than the window's own
+    // (the program, not the user): the save writes the vehicle shown and none
+    // of the works the grid holds, which were read for the vehicle before.
+    FFICVEH& f = detail(demo::sample::QuoteImmat);
+    const QStringList eclair = travaux(demo::sample::QuoteImmat);
+    ASSERT_EQ(f.DBG_DETAIL->MaxRows(), 3);
+    f.DBD_TVEH->Recordset()->MoveNext();
+    const QString autre = f.CTX_IMMAT->Text();
+    ASSERT_NE(autre, demo::sample::QuoteImmat);
+    const QStringList siens = travaux(autre);
+    ASSERT_TRUE(f.DBG_DETAIL->typeInCell(2, 1, QStringLiteral("48")));
+    ft::click(f.Cmd_Update);
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(travaux(demo::sample::QuoteImmat), eclair);
+    EXPECT_EQ(travaux(autre), siens);
+    // The grid now holds the works of the vehicle shown.
+    EXPECT_EQ(f.DBG_DETAIL->MaxRows(), siens.size());
+    for (int r = 1; r <= f.DBG_DETAIL->MaxRows(); ++r)
+        EXPECT_EQ(f.DBG_DETAIL->GetText(4, r), autre);
+}
+
 TEST_F(Saisie, DeleteDuringACreateIsRefusedAsAPendingEntry)
 {
     // Nothing typed yet: the vehicle current before the Create, out of
