@@ -3,6 +3,7 @@
 // waits, and the places of the controls on the screen.
 #include "driver.h"
 
+#include "support/processes.h"
 #include "support/real_input.h"
 
 #include <QDir>
@@ -93,18 +94,12 @@ Suite::Suite()
         ADD_FAILURE() << "no temporary folder for the demo suite";
         return;
     }
-    QProcess demo;
-    demo.setProcessChannelMode(QProcess::MergedChannels);
-    demo.start(QStringLiteral(TOLVARK_DEMO), {folder()});
-    if (!demo.waitForFinished(Patience)) {
-        demo.kill();
-        demo.waitForFinished(5000);
-        ADD_FAILURE() << "tolvark-demo did not end within " << Patience / 1000 << " s";
-        return;
-    }
-    built_ = demo.exitStatus() == QProcess::NormalExit && demo.exitCode() == 0;
-    if (!built_)
-        ADD_FAILURE() << "tolvark-demo failed: " << demo.readAll().toStdString();
+    const testsupport::Ran demo = testsupport::runWithin(QStringLiteral(TOLVARK_DEMO), {folder()}, Patience / 1000);
+    built_ = demo.inTime && demo.exitCode == 0;
+    if (!demo.inTime)
+        ADD_FAILURE() << demo.failure.toStdString();
+    else if (!built_)
+        ADD_FAILURE() << "tolvark-demo failed: " << (demo.out + demo.err).toStdString();
 }
 
 QString Suite::folder() const

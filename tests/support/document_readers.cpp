@@ -5,15 +5,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <unistd.h>
 
 namespace testsupport {
 
@@ -55,10 +52,9 @@ QString profileUrl()
     return QUrl::fromLocalFile(folder.path() + QStringLiteral("/profile")).toString();
 }
 
-// Runs the office suite without its interface. It runs in a process group
-// of its own; when it has not finished within the time limit, the group is
-// killed (the suite's launcher and the processes it started), and the test
-// fails saying so. A suite that is not installed fails the test too.
+// Runs the office suite without its interface, within its time (killed
+// with its processes beyond it, and the test fails saying so). A suite that
+// is not installed fails the test too.
 void runOffice(const QStringList& args)
 {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("soffice"));
@@ -66,24 +62,13 @@ void runOffice(const QStringList& args)
         ADD_FAILURE() << "The office suite (soffice) is not installed: scripts/setup.sh installs it.";
         return;
     }
-    QProcess p;
-    p.setChildProcessModifier([] { ::setpgid(0, 0); });
-    p.start(program,
-            QStringList{QStringLiteral("-env:UserInstallation=") + profileUrl(), QStringLiteral("--headless"),
-                        QStringLiteral("--norestore")}
-                + args);
-    if (!p.waitForStarted()) {
-        ADD_FAILURE() << "The office suite could not start: " << p.errorString().toStdString();
-        return;
-    }
-    if (p.waitForFinished(kOfficeSeconds * 1000))
-        return;
-    const qint64 group = p.processId();
-    ::kill(-pid_t(group), SIGKILL);
-    p.waitForFinished(-1);
-    ADD_FAILURE() << "The office suite did not finish within " << kOfficeSeconds
-                  << " s: killed with its processes (group " << group << "), arguments "
-                  << args.join(QLatin1Char(' ')).toStdString();
+    const Ran r = runWithin(program,
+                            QStringList{QStringLiteral("-env:UserInstallation=") + profileUrl(), QStringLiteral("--headless"),
+                                        QStringLiteral("--norestore")}
+                                + args,
+                            kOfficeSeconds);
+    if (!r.inTime)
+        ADD_FAILURE() << "The office suite: " << r.failure.toStdString() << ", arguments " << args.join(QLatin1Char(' ')).toStdString();
 }
 
 } // namespace

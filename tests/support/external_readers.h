@@ -2,25 +2,26 @@
 // External readers of the files the program writes, for the tests that check
 // them: a program's output, the text of a PDF file (pdftotext) and the
 // cells of a workbook (openpyxl, with the system's Python).
+#include "support/processes.h"
+
 #include <QFile>
 #include <QJsonDocument>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 
 namespace testsupport {
 
-// Runs a program; its standard output, or a null string when it could not run.
+// Runs a program, a minute at most (support/processes.h); its standard
+// output, or a null string when it could not start or did not end in time.
 inline QString run(const QString& program, const QStringList& args, int* exitCode = nullptr)
 {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000))
+    const Ran r = runWithin(program, args, 60);
+    if (!r.inTime)
         return QString();
     if (exitCode)
-        *exitCode = p.exitCode();
-    return QString::fromUtf8(p.readAllStandardOutput());
+        *exitCode = r.exitCode;
+    return QString::fromUtf8(r.out);
 }
 
 // The text of a PDF file (pages separated by form feeds), or a null string

@@ -27,6 +27,7 @@
 #include "support/gtest_session.h"
 #include "support/message_boxes.h"
 #include "support/printers.h"
+#include "support/processes.h"
 #include "support/real_input.h"
 #include "support/rows.h"
 #include "support/suite_folder.h"

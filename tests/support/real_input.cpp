@@ -1,8 +1,9 @@
 #include "support/real_input.h"
 
+#include "support/processes.h"
+
 #include <QApplication>
 #include <QPointer>
-#include <QProcess>
 #include <QWidget>
 #include <QtCore/qtestsupport_core.h>
 #include <gtest/gtest.h>
@@ -11,24 +12,17 @@ namespace realinput {
 
 bool tryRun(const QStringList& arguments, QString* output, QString* error)
 {
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), arguments);
-    if (!p.waitForStarted(10000)) {
-        *error = QStringLiteral("does not start (installed by scripts/setup.sh)");
+    const testsupport::Ran r = testsupport::runWithin(QStringLiteral("xdotool"), arguments, 30);
+    if (!r.inTime) {
+        *error = r.failure;
         return false;
     }
-    if (!p.waitForFinished(30000)) {
-        p.kill();
-        p.waitForFinished(5000);
-        *error = QStringLiteral("no end within 30 s, killed");
-        return false;
-    }
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        *error = QStringLiteral("failed: ") + QString::fromLocal8Bit(p.readAllStandardError());
+    if (r.exitCode != 0) {
+        *error = QStringLiteral("failed: ") + QString::fromLocal8Bit(r.err);
         return false;
     }
     if (output)
-        *output = QString::fromUtf8(p.readAllStandardOutput());
+        *output = QString::fromUtf8(r.out);
     return true;
 }
 
