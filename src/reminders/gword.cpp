@@ -185,7 +185,7 @@ bool GWORD::W_FichierOuvrirRO(WordObject& POBJ, const QString& PNOMFIC)
 bool GWORD::W_FichierEnregistrerSous(WordObject& POBJ, const QString& PNOMFIC)
 {
     const bool result = true;
-    ResumeNext([&] { W(POBJ).ActiveDocument().SaveAs(PNOMFIC); }, Erreur_Enregistrement);
+    ResumeNext([&] { W(POBJ).ActiveDocument().SaveAs(PNOMFIC); }, &Erreur_Enregistrement);
     return result;
 }
 

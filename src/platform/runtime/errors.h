@@ -66,32 +66,22 @@ struct ErrInfo {
 ErrInfo errInfo(const std::exception& e);
 
 // Runs one statement; a run-time error in it is swallowed and the caller goes
-// on with the next statement. Returns false when the statement failed.
-// Only errors are swallowed: the end of the program (which is no error)
-// passes through.
+// on with the next statement. Returns false when the statement failed; `err`,
+// when given, keeps the swallowed error's number and text (number 0 when the
+// statement went through), as the platform's Err object keeps them for the
+// statements that follow. Only errors are swallowed: the end of the program
+// (which is no error) passes through.
 template <class F>
-bool ResumeNext(F&& statement)
+bool ResumeNext(F&& statement, ErrInfo* err = nullptr)
 {
-    try {
-        statement();
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
-// The same, keeping the swallowed error's number and text in `err` (number
-// 0 when the statement went through), as the platform's Err object keeps
-// them for the statements that follow.
-template <class F>
-bool ResumeNext(F&& statement, ErrInfo& err)
-{
-    err = {};
+    if (err)
+        *err = {};
     try {
         statement();
         return true;
     } catch (const std::exception& e) {
-        err = errInfo(e);
+        if (err)
+            *err = errInfo(e);
         return false;
     }
 }
